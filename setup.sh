@@ -10,10 +10,12 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
     libjpeg-dev libpng-dev zlib1g-dev libbz2-dev libnetcdf-dev
+    libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     gmt gmt-gshhg-low tzdata
     clang libclang-rt-14-dev
+    python3-netcdf4 python3-numpy
 )
 
 missing=()
