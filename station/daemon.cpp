@@ -5,96 +5,107 @@
 #include <thread>
 
 #include "common/clock.h"
+#include "common/command_line.h"
+#include "common/slot_time.h"
 #include "station/station.h"
 
 namespace station {
 
 namespace {
 
-constexpr const char* kUsage = R"(usage: tinrell [--dir STATION] [--headless | --once] [options]
-
-The reception processor: watches the folders the reception client writes into (cd.txt of the
-station directory names them), decompresses each closed slot, assembles its Native file into
-nats/, sorts the other products and purges old files.
-
-  --dir STATION   the station directory (default: the current directory)
-  --headless      run the cycle with no window until SIGTERM or SIGINT, logging to
-                  logfile.txt and stderr
-  --once          run one tick of each phase (decompression, then assembly) and exit
-  --satellite D   the satellite digit of the segment names (default 4)
-  --rss           5-minute rapid-scan slots
-  --no-purge      do not purge old files
-  --remote        write Native files under the directory named in cdr.txt
-  --no-nats       no decompression nor assembly of MSG slots
-  --settle SECONDS  how old a received file must be before it is taken (default 20)
-  --interval SECONDS  seconds between ticks of --headless (default 30; shorter for tests)
-  --help          this text
-Without --headless or --once the station window opens.
-)";
+constexpr const char* kDescription =
+    R"(tinrell: the reception processor. It watches the folders the reception client writes into
+(cd.txt of the station directory names them), decompresses each closed slot, assembles its
+Native file into nats/, sorts the other products and purges old files. Without --headless or
+--once the station window opens.)";
 
 volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
+void requestStop(int) {
+    stopRequested = 1;
+}
+
+// A clock that stands still at the time given, for one replayed run.
+class FixedClock : public Clock {
+  public:
+    explicit FixedClock(std::int64_t seconds) : t_(std::chrono::seconds(seconds)) {}
+    TimePoint now() const override { return t_; }
+
+  private:
+    TimePoint t_;
+};
 
 }  // namespace
 
-bool wantsWindow(const std::vector<std::string>& args) {
-    for (const auto& a : args)
-        if (a == "--headless" || a == "--once" || a == "--help" || a == "-h") return false;
-    return true;
+std::optional<int> parseTinrellCommandLine(const std::vector<std::string>& args, TinrellCommand& c,
+                                           std::ostream& out, std::ostream& err) {
+    using cli::slotTime;
+    using cli::wholeWithin;
+    CLI::App app{kDescription, "tinrell"};
+    std::string dir, satellite, now;
+    int settle = 20;
+    bool noPurge = false;
+    app.add_option("--dir", dir, "the station directory (default: the current directory)")
+        ->type_name("STATION");
+    auto* headless = app.add_flag(
+        "--headless", c.headless,
+        "run the cycle with no window until SIGTERM or SIGINT, logging to logfile.txt and "
+        "stderr");
+    auto* once = app.add_flag("--once", c.once,
+                              "run one tick of each phase (decompression, then assembly) and exit");
+    once->excludes(headless);
+    std::vector<CLI::Option*> cycleOptions = {
+        app.add_option("--satellite", satellite,
+                       "the satellite digit of the segment names (default 4)")
+            ->check(wholeWithin(1, 9, "a satellite digit")),
+        app.add_flag("--rss", c.settings.rapidScan, "5-minute rapid-scan slots"),
+        app.add_flag("--no-purge", noPurge, "do not purge old files"),
+        app.add_flag("--remote", c.settings.remote,
+                     "write Native files under the directory named in cdr.txt"),
+        app.add_flag("--no-nats", c.settings.noNats, "no decompression nor assembly of MSG slots"),
+        app.add_option("--settle", settle,
+                       "how old a received file must be before it is taken, in seconds")
+            ->capture_default_str()
+            ->check(wholeWithin(0, 86400, "a number of seconds")),
+    };
+    cycleOptions.front()->type_name("D");
+    cycleOptions.back()->type_name("SECONDS");
+    cycleOptions[3]->excludes(
+        cycleOptions[4]);  // --remote writes Native files, --no-nats makes none
+    app.add_option("--interval", c.interval,
+                   "seconds between ticks of --headless (shorter for tests)")
+        ->type_name("SECONDS")
+        ->capture_default_str()
+        ->check(wholeWithin(1, 86400, "a number of seconds"))
+        ->needs(headless);
+    app.add_option(
+           "--now", now,
+           "with --once: run on this UTC time, yyyymmddhhmm, as if it were now (replays a slot: "
+           "the closed slot, the settling and the purge take their time from it)")
+        ->type_name("yyyymmddhhmm")
+        ->check(slotTime())
+        ->needs(once);
+    if (const auto code = cli::parse(app, args, "tinrell", out, err)) return code;
+    if (c.window())
+        for (const auto* o : cycleOptions)
+            if (o->count() > 0) {
+                err << "tinrell: " << o->get_name()
+                    << " needs --headless or --once (the window has its own settings)"
+                    << " (tinrell --help lists the options)\n";
+                return cli::kUsageExit;
+            }
+    c.dir = dir.empty() ? std::filesystem::current_path() : std::filesystem::path(dir);
+    if (!satellite.empty()) c.settings.satellite = satellite[0];
+    c.settings.purge = !noPurge;
+    c.settings.settle = std::chrono::seconds(settle);
+    if (!now.empty()) c.now = slot_time::epochSeconds(now);
+    return std::nullopt;
 }
 
-int runTinrellCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path dir = std::filesystem::current_path();
-    CycleSettings settings;
-    bool once = false;
-    int interval = 30;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--help" || a == "-h") {
-            out << kUsage;
-            return 0;
-        } else if (a == "--dir" && hasValue) {
-            dir = args[++i];
-        } else if (a == "--satellite" && hasValue && args[i + 1].size() == 1) {
-            settings.satellite = args[++i][0];
-        } else if (a == "--settle" && hasValue) {
-            const auto& v = args[++i];
-            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 6) {
-                err << "tinrell: --settle needs a number of seconds\n";
-                return 2;
-            }
-            settings.settle = std::chrono::seconds(std::stoi(v));
-        } else if (a == "--interval" && hasValue) {
-            const auto& v = args[++i];
-            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || v.size() > 5 || v == "0") {
-                err << "tinrell: --interval needs a number of seconds\n";
-                return 2;
-            }
-            interval = std::stoi(v);
-        } else if (a == "--rss") {
-            settings.rapidScan = true;
-        } else if (a == "--no-purge") {
-            settings.purge = false;
-        } else if (a == "--remote") {
-            settings.remote = true;
-        } else if (a == "--no-nats") {
-            settings.noNats = true;
-        } else if (a == "--once") {
-            once = true;
-        } else if (a == "--headless") {
-            // The default of this entry point: nothing to set.
-        } else {
-            err << "tinrell: unknown argument '" << a << "'\n" << kUsage;
-            return 2;
-        }
-    }
-    if (settings.remote && settings.noNats) {
-        err << "tinrell: --remote and --no-nats exclude each other\n";
-        return 2;
-    }
-    const SystemClock clock;
-    auto station = Station::open(dir, clock, settings);
+int runTinrell(const TinrellCommand& c, std::ostream&, std::ostream& err) {
+    const SystemClock system;
+    const FixedClock fixed(c.now.value_or(0));
+    const Clock& clock = c.now ? static_cast<const Clock&>(fixed) : system;
+    auto station = Station::open(c.dir, clock, c.settings);
     if (!station) {
         err << "tinrell: " << station.error() << '\n';
         return 1;
@@ -102,20 +113,32 @@ int runTinrellCommandLine(const std::vector<std::string>& args, std::ostream& ou
     auto& cycle = (*station)->cycle();
     cycle.log().echo = [&err](const std::string& line) { err << line << '\n'; };
     cycle.start();
-    if (once) {
+    if (c.once) {
         cycle.tickBoth();
         return 0;
     }
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
-    cycle.log().line("tinrell: reception cycle on " + dir.string() + " every " + std::to_string(interval) +
-                     " seconds until stopped");
+    cycle.log().line("tinrell: reception cycle on " + c.dir.string() + " every " +
+                     std::to_string(c.interval) + " seconds until stopped");
     while (!stopRequested) {
         cycle.tick();  // a signal during a step lets the step finish
-        for (int s = 0; s < interval * 10 && !stopRequested; ++s) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int s = 0; s < c.interval * 10 && !stopRequested; ++s)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     cycle.log().line("tinrell: stopped");
     return 0;
+}
+
+int runTinrellCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err) {
+    TinrellCommand c;
+    if (const auto code = parseTinrellCommandLine(args, c, out, err)) return *code;
+    if (c.window()) {
+        err << "tinrell: this build has no window; use --headless or --once\n";
+        return cli::kUsageExit;
+    }
+    return runTinrell(c, out, err);
 }
 
 }  // namespace station

@@ -13,8 +13,15 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    station::TinrellCommand command;
+    if (const auto code = station::parseTinrellCommandLine(args, command, std::cout, std::cerr))
+        return *code;
 #ifdef TINRELL_WITH_GUI
-    if (station::wantsWindow(args)) return station::ui::runStationWindow(argc, argv, args);
+    if (command.window()) return station::ui::runStationWindow(argc, argv, command.dir);
 #endif
-    return station::runTinrellCommandLine(args, std::cout, std::cerr);
+    if (command.window()) {
+        std::cerr << "tinrell: this build has no window; use --headless or --once\n";
+        return 2;
+    }
+    return station::runTinrell(command, std::cout, std::cerr);
 }

@@ -220,12 +220,9 @@ void StationWindow::editPurge() {
     editor->show();
 }
 
-int runStationWindow(int argc, char** argv, const std::vector<std::string>& args) {
+int runStationWindow(int argc, char** argv, const std::filesystem::path& dir) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Start");
-    fs::path dir = fs::current_path();
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--dir") dir = args[i + 1];
     StationWindow w(dir);
     w.show();
     return QApplication::exec();

@@ -54,6 +54,6 @@ class StationWindow : public QMainWindow {
     bool askingPaths_ = false;
 };
 
-int runStationWindow(int argc, char** argv, const std::vector<std::string>& args);
+int runStationWindow(int argc, char** argv, const std::filesystem::path& dir);
 
 }  // namespace station::ui

@@ -1,16 +1,15 @@
-#include "viewer/cli.h"
-
-#include <gtest/gtest.h>
+#include "viewer/cli/cli.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <regex>
 #include <sstream>
 
 #include "common/segment_name.h"
 #include "common/xrit_header.h"
+#include "tests/support/json_out.h"
 #include "tests/support/temp_dir.h"
 #include "tools/kit/reception_files.h"
 #include "viewer/scene/native_scene.h"
@@ -31,15 +30,14 @@ Run run(std::vector<std::string> args) {
     return {code, out.str(), err.str()};
 }
 
-// The number after "key": in a one-line JSON object.
+// The number of "key" in a one-line JSON object.
 double field(const std::string& json, const std::string& key) {
-    std::smatch m;
-    const std::regex re("\"" + key + "\": (-?[0-9.eE+-]+)");
-    if (!std::regex_search(json, m, re)) {
+    const auto j = testing_support::jsonOut(json);
+    if (!j.contains(key) || !j[key].is_number()) {
         ADD_FAILURE() << key << " missing in " << json;
         return -1;
     }
-    return std::stod(m[1]);
+    return j[key].get<double>();
 }
 
 TEST(CliInfo, PrintsTheSceneFacts) {
@@ -49,13 +47,18 @@ TEST(CliInfo, PrintsTheSceneFacts) {
     s.subSatLon = 9.5F;
     const auto r = run({"info", dir.native("a.nat", s).string()});
     ASSERT_EQ(r.code, 0) << r.err;
-    for (const char* key : {"bsc", "salong", "p95", "b105", "sol", "nol", "eac", "wec", "hrv_eac", "hrv_eac_nor",
-                            "hrv_wec", "vis_off_h", "nopico_hrv", "nobyco", "nobyco_hrv", "blocall", "cn", "nnn",
-                            "channels", "slope", "offset"})
-        EXPECT_NE(r.out.find(std::string("\"") + key + "\":"), std::string::npos) << key;
-    EXPECT_NE(r.out.find("\"bsc\": \"201903181200\""), std::string::npos);
-    EXPECT_NE(r.out.find("\"cn\": [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]"), std::string::npos);
-    EXPECT_NE(r.out.find("\"channels\": \"XX-XXXXXXXXX\""), std::string::npos);
+    const auto j = testing_support::jsonOut(r.out);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : j.items()) keys.push_back(key);
+    // The keys in the order scripts have always read them.
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "bsc",        "salong", "p95",        "b105",        "sol",     "nol",
+                        "eac",        "wec",    "hrv_eac",    "hrv_eac_nor", "hrv_wec", "vis_off_h",
+                        "nopico_hrv", "nobyco", "nobyco_hrv", "blocall",     "cn",      "nnn",
+                        "channels",   "slope",  "offset"}));
+    EXPECT_EQ(j["bsc"], "201903181200");
+    EXPECT_EQ(j["cn"], (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(j["channels"], "XX-XXXXXXXXX");
     EXPECT_EQ(field(r.out, "p95"), 9.5);
     EXPECT_EQ(field(r.out, "sol"), 1800);
     EXPECT_EQ(field(r.out, "blocall"), 3 * 7025 + 10 * 4705);
@@ -99,8 +102,8 @@ TEST(CliValue, ReadsTheStoredCountAtThePoint) {
         const double lon = c.scene.subSatLon;
         for (int k : {1, 9, 12}) {
             SCOPED_TRACE(k);
-            const auto r = run({"value", path.string(), "--channel", std::to_string(k), "--lon", std::to_string(lon),
-                                "--lat", "0.1"});
+            const auto r = run({"value", path.string(), "--channel", std::to_string(k), "--lon",
+                                std::to_string(lon), "--lat", "0.1"});
             ASSERT_EQ(r.code, 0) << r.err;
             const int line = static_cast<int>(field(r.out, "line"));
             const int column = static_cast<int>(field(r.out, "column"));
@@ -109,7 +112,8 @@ TEST(CliValue, ReadsTheStoredCountAtThePoint) {
                 const int hrvLine = static_cast<int>(field(r.out, "hrv_line"));
                 const int visof = 3 * line < scene->vis_off_h ? scene->hrv_eac : scene->hrv_eac_nor;
                 const int u = line - scene->sol;
-                EXPECT_EQ(count, synth::patternCount(12, 3 * u + hrvLine - 3 * (line - 1), column - visof));
+                EXPECT_EQ(count, synth::patternCount(12, 3 * u + hrvLine - 3 * (line - 1),
+                                                     column - visof));
             } else {
                 const auto expected = tesmar::nav::geoToVisIr(lon, 0.1, {scene->p95});
                 ASSERT_TRUE(expected);
@@ -138,14 +142,16 @@ TEST(CliValue, RefusesPointsWithoutAValue) {
         std::vector<std::string> extra;
         int code;
     } cases[] = {
-        {{"--channel", "9", "--lon", "120", "--lat", "0"}, 1},   // off the disk
-        {{"--channel", "9", "--lon", "0", "--lat", "45"}, 1},    // outside the stored lines
-        {{"--channel", "2", "--lon", "0", "--lat", "0"}, 1},     // absent channel
-        {{"--channel", "13", "--lon", "0", "--lat", "0"}, 1},    // no such channel
-        {{"--channel", "0", "--lon", "0", "--lat", "0"}, 1},
+        {{"--channel", "9", "--lon", "120", "--lat", "0"}, 1},  // off the disk
+        {{"--channel", "9", "--lon", "0", "--lat", "45"}, 1},   // outside the stored lines
+        {{"--channel", "2", "--lon", "0", "--lat", "0"}, 1},    // absent channel
+        {{"--channel", "13", "--lon", "0", "--lat", "0"}, 2},   // no such channel
+        {{"--channel", "0", "--lon", "0", "--lat", "0"}, 2},
         {{"--channel", "x", "--lon", "0", "--lat", "0"}, 2},
         {{"--channel", "9", "--lon", "east", "--lat", "0"}, 2},
+        {{"--channel", "9", "--lon", "0", "--lat", "91"}, 2},
         {{"--channel", "9"}, 2},
+        {{"--channel", "9", "--lon", "0", "--lat", "0", "--chanel", "9"}, 2},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"value", path};
@@ -188,12 +194,74 @@ TEST(CliNav, ConvertsBothWays) {
     EXPECT_EQ(field(r.out, "column"), 1856);
 }
 
-TEST(Cli, HelpAndUnknownCommands) {
-    EXPECT_EQ(run({"--help"}).code, 0);
-    EXPECT_NE(run({"--help"}).out.find("tesmar value"), std::string::npos);
-    EXPECT_TRUE(tesmar::isCliInvocation({"info"}));
+TEST(Cli, HelpForEveryCommand) {
+    const auto all = run({"--help"});
+    EXPECT_EQ(all.code, 0);
+    for (const char* command :
+         {"info", "value", "nav", "show", "sequence", "stats", "kit", "products", "convert"}) {
+        SCOPED_TRACE(command);
+        EXPECT_NE(all.out.find(command), std::string::npos);
+        EXPECT_TRUE(tesmar::isCliInvocation({command}));
+        const auto help = run({command, "--help"});
+        EXPECT_EQ(help.code, 0);
+        EXPECT_NE(help.out.find(std::string("tesmar ") + command), std::string::npos) << help.out;
+        EXPECT_TRUE(help.err.empty());
+    }
     EXPECT_FALSE(tesmar::isCliInvocation({"--dir", "x"}));
     EXPECT_FALSE(tesmar::isCliInvocation({}));
+}
+
+// A mistyped or out-of-range argument ends the command at once with one line that names it,
+// before any file is read; nothing is quietly ignored.
+TEST(Cli, BadCommandLinesAreRefusedInOneLine) {
+    TempDir dir;
+    const auto file = dir.native("a.nat", testing_support::smallStandard(1850, 1860)).string();
+    const auto png = (dir / "p.png").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* names;
+    } cases[] = {
+        {{"show", file, "--channel", "9", "--scoop", "5", "--centre", "0", "0", "--out", png},
+         "--scoop"},
+        {{"show", file, "--channel", "nine", "--centre", "0", "0", "--out", png},
+         "'nine' is not a channel"},
+        {{"show", file, "--channel", "9", "--centre", "5", "145", "--out", png},
+         "'145' is not a latitude"},
+        {{"show", file, "--channel", "9", "--centre", "5", "--out", png}, "--centre"},
+        {{"show", file, "--channel", "9", "--centre", "0", "0", "--scope", "6", "--out", png},
+         "'6' is not a scope"},
+        {{"show", file, "--channel", "9", "--centre", "0", "0", "--size", "2000", "900", "--out",
+          png},
+         "'2000' is not a picture width"},
+        {{"show", file, "--kind", "rainbow", "--centre", "0", "0", "--out", png},
+         "'rainbow' is not a kind"},
+        {{"show", file, "--kind", "composite", "--rgb", "9", "13", "1", "--centre", "0", "0",
+          "--out", png},
+         "'13' is not a channel"},
+        {{"show", file, "--centre", "0", "0", "--out", png}, "--channel"},
+        {{"show",       file,  "--channel", "9",  "--centre", "0",       "0",
+          "--mercator", "-15", "62",        "35", "30",       "--polar", "-15",
+          "62",         "35",  "30",        "0",  "90",       "--out",   png},
+         "--polar"},
+        {{"value", file, "--channel", "13", "--lon", "0", "--lat", "0"}, "'13' is not a channel"},
+        {{"nav", "--lonlat", "7", "41", "--grid", "1", "1"}, "--grid"},
+        {{"nav", "--grid", "0", "1"}, "'0' is not a grid line"},
+        {{"products", "--dir", dir.path().string(), "--onse"}, "--onse"},
+        {{"convert", "--from", "a", "--to", "b", "--start", "201913011200", "--end",
+          "201901011200"},
+         "'201913011200' is not a time"},
+        {{"shwo", file}, "shwo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto r = run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("tesmar", 0), 0u) << r.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(png));
 }
 
 }  // namespace
@@ -209,7 +277,8 @@ TEST(CliProducts, OnceMakesTheNewestSlotAndOneCycleRunsPerStation) {
 
     const auto made = run({"products", "--dir", dir.path().string(), "--once", "--no-towns"});
     EXPECT_EQ(made.code, 0) << made.err;
-    EXPECT_NE(made.out.find("made:    " + (dir / "prods/ir_s9r4_201305011200.jpg").string()), std::string::npos)
+    EXPECT_NE(made.out.find("made:    " + (dir / "prods/ir_s9r4_201305011200.jpg").string()),
+              std::string::npos)
         << made.out;
     EXPECT_NE(made.out.find("failed:  ## goe: "), std::string::npos) << made.out;
 
@@ -240,28 +309,36 @@ TEST(CliConvert, ArchivedSegmentsBecomeANativeFile) {
     const std::string slot = "201906121030";
     for (int k = 1; k <= 12; ++k)
         for (int s = 1; s <= seg::segmentsOf(k); ++s) {
-            const auto name = seg::SegmentName{'H', '4', false, seg::Part::Image, k, s, slot, true}.build();
-            const auto data = static_cast<std::uint64_t>(seg::nominalBytes(seg::Part::Image, k) - seg::kSegmentHeaderBytes);
-            auto bytes = station::xrit::makeHeader(station::xrit::kFileTypeImage, seg::kSegmentHeaderBytes, data * 8,
-                                                   station::xrit::ImageStructure{10, k == 12 ? 5568 : 3712, 464, 0}, name);
+            const auto name =
+                seg::SegmentName{'H', '4', false, seg::Part::Image, k, s, slot, true}.build();
+            const auto data = static_cast<std::uint64_t>(seg::nominalBytes(seg::Part::Image, k) -
+                                                         seg::kSegmentHeaderBytes);
+            auto bytes = station::xrit::makeHeader(
+                station::xrit::kFileTypeImage, seg::kSegmentHeaderBytes, data * 8,
+                station::xrit::ImageStructure{10, k == 12 ? 5568 : 3712, 464, 0}, name);
             bytes.append(data, static_cast<char>(k));
             dir.write("archive/" + name, bytes);
         }
-    const auto r = run({"convert", "--dir", (dir / "station").string(), "--from", (dir / "archive").string(), "--to",
-                        (dir / "nats").string(), "--start", "201906120000", "--end", "201906122359", "--threshold",
-                        "40", "--clean"});
+    const auto r = run({"convert", "--dir", (dir / "station").string(), "--from",
+                        (dir / "archive").string(), "--to", (dir / "nats").string(), "--start",
+                        "201906120000", "--end", "201906122359", "--threshold", "40", "--clean"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find(slot + ": assembled"), std::string::npos) << r.out << r.err;
     const auto info = run({"info", (dir / "nats" / (slot + ".nat")).string()});
     EXPECT_EQ(info.code, 0) << info.err;
-    EXPECT_NE(info.out.find("\"b105\": 115"), std::string::npos) << "an assembled full-disk file (mark s): " << info.out;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "nats"), {}), 1) << "no scratch folder left";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "archive"), {}), 112) << "the archive is untouched";
+    EXPECT_EQ(testing_support::jsonOut(info.out)["b105"], 115)
+        << "an assembled full-disk file (mark s): " << info.out;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "nats"), {}), 1)
+        << "no scratch folder left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "archive"), {}), 112)
+        << "the archive is untouched";
 
-    const auto none = run({"convert", "--dir", (dir / "station").string(), "--from", (dir / "archive").string(), "--to",
-                           (dir / "nats").string(), "--start", "201906130000", "--end", "201906132359"});
+    const auto none =
+        run({"convert", "--dir", (dir / "station").string(), "--from", (dir / "archive").string(),
+             "--to", (dir / "nats").string(), "--start", "201906130000", "--end", "201906132359"});
     EXPECT_NE(none.code, 0);
-    EXPECT_NE(none.err.find("No NATs can be generated for your choices"), std::string::npos) << none.err;
+    EXPECT_NE(none.err.find("No NATs can be generated for your choices"), std::string::npos)
+        << none.err;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "tests/support/viewer_station.h"
-#include "viewer/cli.h"
+#include "viewer/cli/cli.h"
 #include "viewer/display/picture_files.h"
 #include "viewer/sequence_commands.h"
 #include "viewer/viewer.h"
@@ -228,9 +228,9 @@ TEST(CliSequence, OneLinePerFile) {
         std::vector<std::string> args;
         const char* says;
     } refusals[] = {
-        {{"--type", "airmass", "--out", out, a.string()}, "unknown --type"},
+        {{"--type", "airmass", "--out", out, a.string()}, "'airmass' is not a sequence type"},
         {{"--type", "single", a.string()}, "--out"},
-        {{"--type", "single", "--out", out}, "Native file"},
+        {{"--type", "single", "--out", out}, "FILE.nat is required"},
         {{"--type", "single", "--scope", "7", "--out", out, a.string()}, "--scope"},
         {{"--type", "single", "--zoom", "1", "2", "--out", out, a.string()},
          "unknown option --zoom"},

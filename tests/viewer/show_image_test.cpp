@@ -5,7 +5,8 @@
 
 #include "common/scripted_host.h"
 #include "tests/support/viewer_station.h"
-#include "viewer/cli.h"
+#include "viewer/cli/cli.h"
+#include "tests/support/json_out.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -117,7 +118,21 @@ TEST(CliShow, WritesAPng) {
     char sig[8] = {};
     png.read(sig, 8);
     EXPECT_EQ(std::string(sig + 1, 3), "PNG");
-    EXPECT_NE(o.str().find("\"width\": 920, \"height\": 150"), std::string::npos) << o.str();  // 300 lines at scope 2
+    const auto shown = testing_support::jsonOut(o.str());
+    EXPECT_EQ(shown["width"], 920) << o.str();
+    EXPECT_EQ(shown["height"], 150) << o.str();  // 300 lines at scope 2
+
+
+    // At scope 4 the default 920 columns miss the disk's edges; 1280 x 1024 holds all 3712.
+    for (const auto& [size, width] : std::vector<std::pair<std::vector<std::string>, int>>{
+             {{}, 920}, {{"--size", "1280", "1024"}, 928}, {{"--size", "1001", "801"}, 928}}) {
+        std::vector<std::string> args = {"show", scene.string(), "--channel", "9", "--centre", "0", "0",
+                                         "--scope", "4", "--out", out.string()};
+        args.insert(args.end(), size.begin(), size.end());
+        std::ostringstream so, se;
+        ASSERT_EQ(tesmar::runCli(args, so, se), 0) << se.str();
+        EXPECT_EQ(testing_support::jsonOut(so.str())["width"], width) << so.str();
+    }
 
     EXPECT_EQ(tesmar::runCli({"show", scene.string(), "--channel", "9", "--centre", "0", "60", "--out", out.string()},
                              o, e),

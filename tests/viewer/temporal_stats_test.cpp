@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "tests/support/viewer_station.h"
-#include "viewer/cli.h"
+#include "viewer/cli/cli.h"
+#include "tests/support/json_out.h"
 #include "viewer/compose/netcdf_export.h"
 #include "viewer/scene/calibration.h"
 #include "viewer/scene/channels.h"
@@ -386,8 +387,9 @@ TEST(TemporalStatistics, CommandLine) {
              "--centre", "-5", "40", "--scope", "1", "--no-stretch", "--out", png, b, a});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::exists(png));
-    EXPECT_NE(r.out.find("\"title\": \"Maximum of single channel 9\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"combined\": 2"), std::string::npos) << r.out;
+    const auto j = testing_support::jsonOut(r.out);
+    EXPECT_EQ(j["title"], "Maximum of single channel 9") << r.out;
+    EXPECT_EQ(j["combined"], 2) << r.out;
     EXPECT_TRUE(fs::exists(dir / "ncs/201905181300_maximum.nc"));
     EXPECT_GT(pointsIn(readBack(dir / "ncs/201905181300_maximum.nc")), 0);
 

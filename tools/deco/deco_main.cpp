@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/command_line.h"
 #include "common/decompressor.h"
 #include "common/durable_file.h"
 #include "tools/deco/segment_check.h"
@@ -22,26 +23,25 @@ using deco::kUnreadable, deco::kUsage, deco::kWriteFailed;
 // Larger than any segment by far; a file beyond it is not one, and is not read into memory.
 constexpr std::uintmax_t kLargest = 64u << 20;
 
-constexpr std::string_view kHelp = R"(usage: deco INPUT
-
-Writes the decompressed form of the xRIT segment INPUT into the current directory, under
-INPUT's file name with its final "-C_" replaced by "-__", and exits 0.
+constexpr const char* kDescription =
+    R"(deco: writes the decompressed form of the xRIT segment INPUT into the current directory,
+under INPUT's file name with its final "-C_" replaced by "-__", and exits 0.
 
 This is the station's stand-in: it handles only segments whose own headers say their data is
 not compressed (an image structure record with compression flag 0), which it passes on
 unchanged. Broadcast segments are compressed; to handle them, a real station points "deco" in
 the station directory at its installed xRIT decompressor, through a symbolic link or a small
-wrapper that takes the same single argument and writes the same output name.
+wrapper that takes the same single argument and writes the same output name.)";
 
-Nothing is written on a refusal, and an existing output is never replaced.
+constexpr const char* kExitCodes =
+    R"(Nothing is written on a refusal, and an existing output is never replaced.
 
 exit codes:
   0  written
   2  usage: not one argument, or a name that does not end in "-C_"
   3  the input cannot be read, or its header is damaged or not a segment's
   4  the data is compressed (flag 1 lossless, 2 lossy): a real decompressor is needed
-  5  the output cannot be written, or exists already
-)";
+  5  the output cannot be written, or exists already)";
 
 int refuse(int code, const std::string& why) {
     std::cerr << "deco: " << why << '\n';
@@ -51,12 +51,14 @@ int refuse(int code, const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::cout << kHelp;
-        return 0;
-    }
-    if (argc != 2) return refuse(kUsage, "usage: deco INPUT (deco --help explains)");
-    const fs::path input = argv[1];
+    std::string inputText;
+    CLI::App app{kDescription, "deco"};
+    app.add_option("INPUT", inputText, "the compressed segment")->required();
+    app.footer(kExitCodes);
+    if (const auto code =
+            station::cli::parse(app, {argv + 1, argv + argc}, "deco", std::cout, std::cerr))
+        return *code == 0 ? 0 : kUsage;
+    const fs::path input = inputText;
     const auto outputName = station::decompressedSegmentName(input.filename().string());
     if (!outputName)
         return refuse(kUsage, input.filename().string() +
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
             return refuse(kUnreadable, "cannot read " + input.string() + " whole");
     }
 
-    if (const auto verdict = deco::checkSegment(bytes, input.string()); verdict.code != deco::kWritten)
+    if (const auto verdict = deco::checkSegment(bytes, input.string());
+        verdict.code != deco::kWritten)
         return refuse(verdict.code, verdict.why);
 
     const fs::path output = *outputName;

@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "tools/kit/reception_files.h"
 #include "tools/soak/soak_run.h"
 
@@ -20,42 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    R"(usage: station_soak [--slots N] [--seed S] [--dir SCRATCH] [--keep] [options]
-
-Runs the reception processor on a scratch station, 15 minutes of a manual clock per slot, while
-synthetic slots arrive in its received folder with faults drawn per slot from the seed: missing
-and truncated segments, no prologue or epilogue, a deco that fails or hangs on some segments, a
-restart between decompression and assembly, a file still being written when its slot closes,
-a slot with too few segments; purge.txt keeps files briefly so the purge works throughout.
-After every tick nats/ must hold complete files only; every slot must become one Native file
-with the right header and lines (blanks where segments were lost); nothing of the user's
-(decoy files, folders and links in the station and received folders) may be deleted.
-Prints one summary line; exits 1 when a check failed, 2 on bad arguments.
-
-  --slots N           slots to broadcast (default 200)
-  --seed S            the seed of the faults (default: a random one, shown in the summary)
-  --dir SCRATCH       where the scratch station goes: a new or empty directory (default: a
-                      new temporary directory); removed at the end unless --keep, or kept
-                      when a check failed
-  --keep              keep the scratch station
-  --deco PATH         the stand-in decompressor (default: the one built beside this program)
-  --deco-timeout MS   how long the station lets one deco run (default 2000)
-  --verbose           a progress line every 20 slots on stderr
-  --log               the station's log on stderr
-  --help              this text
-)";
-
-template <class T>
-bool number(const std::string& text, T& value) {
-    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc{} && p == text.data() + text.size();
-}
-
-int usage(const std::string& why) {
-    std::cerr << "station_soak: " << why << "\n" << kUsage;
-    return 2;
-}
+constexpr const char* kDescription =
+    R"(station_soak: runs the reception processor on a scratch station, 15 minutes of a manual clock
+per slot, while synthetic slots arrive in its received folder with faults drawn per slot from
+the seed: missing and truncated segments, no prologue or epilogue, a deco that fails or hangs on
+some segments, a restart between decompression and assembly, a file still being written when
+its slot closes, a slot with too few segments; purge.txt keeps files briefly so the purge works
+throughout. After every tick nats/ must hold complete files only; every slot must become one
+Native file with the right header and lines (blanks where segments were lost); nothing of the
+user's (decoy files, folders and links in the station and received folders) may be deleted.
+Prints one summary line; exits 1 when a check failed, 2 on bad arguments.)";
 
 fs::path standInDeco() {
     std::error_code ec;
@@ -75,44 +49,49 @@ fs::path standInDeco() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    using station::cli::wholeWithin;
     soak::SoakOptions o;
-    bool seedGiven = false, keep = false, verbose = false, log = false;
-    fs::path dir;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        } else if (a == "--slots" && hasValue) {
-            if (!number(args[++i], o.slots) || o.slots < 1 || o.slots > 100000)
-                return usage("--slots needs a number from 1");
-        } else if (a == "--seed" && hasValue) {
-            if (!number(args[++i], o.seed)) return usage("--seed needs a whole number");
-            seedGiven = true;
-        } else if (a == "--dir" && hasValue) {
-            dir = args[++i];
-        } else if (a == "--deco" && hasValue) {
-            o.standInDeco = args[++i];
-        } else if (a == "--deco-timeout" && hasValue) {
-            int ms = 0;
-            if (!number(args[++i], ms) || ms < 1) return usage("--deco-timeout needs milliseconds");
-            o.decoTimeout = std::chrono::milliseconds(ms);
-        } else if (a == "--keep") {
-            keep = true;
-        } else if (a == "--verbose") {
-            verbose = true;
-        } else if (a == "--log") {
-            log = true;
-        } else {
-            return usage("unknown argument '" + a + "'");
-        }
-    }
+    bool keep = false, verbose = false, log = false;
+    std::string dirText, deco;
+    int decoTimeoutMs = 0;
+    CLI::App app{kDescription, "station_soak"};
+    app.add_option("--slots", o.slots, "slots to broadcast")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(wholeWithin(1, 100000, "a number of slots"));
+    auto* seed =
+        app.add_option("--seed", o.seed,
+                       "the seed of the faults (default: a random one, shown in the summary)")
+            ->type_name("S");
+    app.add_option("--dir", dirText,
+                   "where the scratch station goes: a new or empty directory (default: a new "
+                   "temporary directory); "
+                   "removed at the end unless --keep, or kept when a check failed")
+        ->type_name("SCRATCH");
+    app.add_flag("--keep", keep, "keep the scratch station");
+    app.add_option("--deco", deco,
+                   "the stand-in decompressor (default: the one built beside this program)")
+        ->type_name("PATH");
+    app.add_option("--deco-timeout", decoTimeoutMs,
+                   "how long the station lets one deco run, in ms (default 2000)")
+        ->type_name("MS")
+        ->check(wholeWithin(1, 600000, "milliseconds"));
+    app.add_flag("--verbose", verbose, "a progress line every 20 slots on stderr");
+    app.add_flag("--log", log, "the station's log on stderr");
+    if (const auto code =
+            station::cli::parse(app, {argv + 1, argv + argc}, "station_soak", std::cout, std::cerr))
+        return *code;
+    const bool seedGiven = seed->count() > 0;
+    fs::path dir = dirText;
+    if (!deco.empty()) o.standInDeco = deco;
+    if (decoTimeoutMs > 0) o.decoTimeout = std::chrono::milliseconds(decoTimeoutMs);
     if (!seedGiven) o.seed = std::random_device{}();
     if (o.standInDeco.empty()) o.standInDeco = standInDeco();
-    if (o.standInDeco.empty())
-        return usage("no stand-in deco found beside the program; name it with --deco");
+    if (o.standInDeco.empty()) {
+        std::cerr
+            << "station_soak: no stand-in deco found beside the program; name it with --deco\n";
+        return 2;
+    }
 
     std::error_code ec;
     bool made = false;
@@ -125,9 +104,11 @@ int main(int argc, char** argv) {
         dir = pattern;
         made = true;
     } else if (fs::exists(dir, ec)) {
-        if (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec))
-            return usage(dir.string() +
-                         " is not an empty directory: the soak only works in one of its own");
+        if (!fs::is_directory(dir, ec) || !fs::is_empty(dir, ec)) {
+            std::cerr << "station_soak: " << dir.string()
+                      << " is not an empty directory: the soak only works in one of its own\n";
+            return 2;
+        }
     } else {
         made = fs::create_directories(dir, ec);
         if (!made) {

@@ -21,6 +21,9 @@
 namespace tesmar::compose {
 
 enum class Statistic { Average, Deviation, Maximum, Minimum, Range, Rise, Heating, Evolution };
+inline constexpr std::array<Statistic, 8> kStatistics = {
+    Statistic::Average, Statistic::Deviation, Statistic::Maximum, Statistic::Minimum,
+    Statistic::Range,   Statistic::Rise,      Statistic::Heating, Statistic::Evolution};
 
 // The command-line words: average, deviation, maximum, minimum, range, rise, heating, evolution.
 std::optional<Statistic> statisticNamed(std::string_view word);

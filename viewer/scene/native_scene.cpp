@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "viewer/scene/scene_time.h"
 
 namespace tesmar {
 
@@ -79,6 +80,10 @@ Result<NativeScene> parseNativeHeader(std::span<const std::uint8_t> header) {
 
     // The time is read at 2504 whatever the length byte before it holds.
     s.bsc = h.text(native::kSceneTime, 12);
+    // The time names products, folders and log lines: anything else than a time would put
+    // its bytes into file names.
+    if (!isSlotTime(s.bsc))
+        return Result<NativeScene>::failure("The header's scene time is not a time (yyyymmddhhmm); the file cannot be read");
     s.channels = h.text(native::kChannelString, 12);
     s.salong = station::lwtosingle(h.word(native::kSubSatLongitude));
     if (!std::isfinite(s.salong))
@@ -207,7 +212,9 @@ std::optional<ChannelCalibration> readChannelCalibration(const std::filesystem::
 std::optional<std::string> readSceneTime(const std::filesystem::path& path) {
     const auto bytes = readExactly(path, native::kSceneTime, 12);
     if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    std::string time(bytes->begin(), bytes->end());
+    if (!isSlotTime(time)) return std::nullopt;
+    return time;
 }
 
 }  // namespace tesmar

@@ -67,7 +67,7 @@ namespace tesmar {
 // The calibration of one channel, read afresh from the file; empty when it cannot be read.
 std::optional<ChannelCalibration> readChannelCalibration(const std::filesystem::path& path, int channel);
 
-// The 12 characters of the scene time; empty when the file cannot be read.
+// The scene time "yyyymmddhhmm"; empty when the file cannot be read or holds no time there.
 std::optional<std::string> readSceneTime(const std::filesystem::path& path);
 
 }  // namespace tesmar

@@ -1,0 +1,71 @@
+#include "viewer/cli/cli.h"
+
+#include <ostream>
+#include <sstream>
+
+#include "common/command_line.h"
+#include "viewer/cli/command_table.h"
+
+namespace tesmar {
+
+namespace {
+
+constexpr const char* kDescription = R"(tesmar: the viewer of a Meteosat Second Generation station.
+Without a command it opens the viewer window: tesmar [--dir STATION_DIR] [FILE.nat]
+(the station directory defaults to the current directory, or demo-station/ in a checkout).
+With a command it works on the command line and needs no display; tesmar COMMAND --help
+describes each command.)";
+
+constexpr const char* kChannels =
+    R"(Channels are 1 VIS0.6, 2 VIS0.8, 3 NIR1.6, 4 IR3.9, 5 WV6.2, 6 WV7.3, 7 IR8.7, 8 IR9.7,
+9 IR10.8, 10 IR12.0, 11 IR13.4, 12 HRV. Exit codes: 0 done, 1 an input refused (one line on
+stderr), 2 a bad command line.)";
+
+// The command line of every subcommand, from the table of families.
+struct Commands {
+    cli::CommandRun run;
+    CLI::App app{kDescription, "tesmar"};
+
+    Commands(std::ostream& out, std::ostream& err, const MarkPainter& painter)
+        : run{out, err, painter, {}} {
+        app.footer(kChannels);
+        app.require_subcommand(1);
+        for (const auto declare : cli::kCommandFamilies) declare(app, run);
+    }
+};
+
+}  // namespace
+
+int cli::fail(std::ostream& err, const std::string& why) {
+    err << "tesmar: " << why << '\n';
+    return 1;
+}
+
+int cli::usage(std::ostream& err, const std::string& command, const std::string& why) {
+    err << "tesmar " << command << ": " << why << " (tesmar " << command
+        << " --help lists the options)\n";
+    return station::cli::kUsageExit;
+}
+
+bool isCliInvocation(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
+    const auto& first = args[0];
+    if (first == "--help" || first == "-h" || first == "help") return true;
+    std::ostringstream none;
+    const Commands commands(none, none, {});
+    for (const auto* sub : commands.app.get_subcommands({}))
+        if (sub->get_name() == first) return true;
+    return false;
+}
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const MarkPainter& painter) {
+    Commands commands(out, err, painter);
+    auto words = args;
+    if (!words.empty() && words[0] == "help") words[0] = "--help";
+    if (const auto code = station::cli::parse(commands.app, words, "tesmar", out, err))
+        return *code;
+    return commands.run.action ? commands.run.action() : station::cli::kUsageExit;
+}
+
+}  // namespace tesmar

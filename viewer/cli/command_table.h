@@ -1,0 +1,51 @@
+#pragma once
+// The viewer's subcommands, one family a source file: each family declares its subcommands and
+// what runs when the arguments choose one. A new family is a new row of the table.
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "viewer/display/overlays.h"
+
+namespace tesmar::cli {
+
+struct CommandRun {
+    std::ostream& out;
+    std::ostream& err;
+    const display::MarkPainter& painter;
+    std::function<int()> action;  // set by the subcommand the arguments chose
+};
+
+using DeclareFamily = void (*)(CLI::App& app, CommandRun& run);
+
+void declareSceneCommands(CLI::App& app, CommandRun& run);    // info, value, nav
+void declarePictureCommands(CLI::App& app, CommandRun& run);  // show
+void declareSeriesCommands(CLI::App& app, CommandRun& run);   // sequence, stats
+void declareStationCommands(CLI::App& app, CommandRun& run);  // kit, products, convert
+
+inline constexpr DeclareFamily kCommandFamilies[] = {
+    declareSceneCommands,
+    declarePictureCommands,
+    declareSeriesCommands,
+    declareStationCommands,
+};
+
+// Makes `action` the command's run once the arguments chose it. The options live in `state`,
+// which the subcommand keeps for as long as it exists.
+template <class State>
+void runs(CLI::App& command, CommandRun& run, std::shared_ptr<State> state,
+          int (*action)(const State&, CommandRun&)) {
+    command.callback([&run, state, action] {
+        run.action = [&run, state, action] { return action(*state, run); };
+    });
+}
+
+// A refusal of the input (a file, a point): one line, exit code 1.
+int fail(std::ostream& err, const std::string& why);
+// A command line that parses but does not make sense (a rule between options): one line,
+// exit code 2, as the parser's own refusals.
+int usage(std::ostream& err, const std::string& command, const std::string& why);
+
+}  // namespace tesmar::cli
