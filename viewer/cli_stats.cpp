@@ -80,7 +80,7 @@ int statsCommand(const Args& args, std::ostream& out, std::ostream& err,
     if (!firstPicture(v, picture))
         return fail(err, "no picture could be made of " + natives.front().string());
 
-    const auto run = temporalStatistic(v, *statistic, natives);
+    const auto run = temporalStatistic(v, *statistic, natives, "tesmar stats");
     if (!run.made) return fail(err, "no statistic was made");
     if (painter) painter(v.picture, v.marks);
     const auto written = display::writePng(v.picture, (*target)[0]);
