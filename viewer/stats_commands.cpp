@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <optional>
 
 #include "viewer/compose/netcdf_export.h"
@@ -210,7 +211,31 @@ fs::path exportFileName(const Viewer& v, Statistic statistic, const std::string&
     return v.cdo() / "ncs" / name;
 }
 
-station::Result<fs::path> exportTemperatures(Viewer& v, const fs::path& file) {
+namespace {
+
+// Where the temperatures come from, as the file's "source" says.
+std::string exportSource(bool singleInfrared, int channel, int files) {
+    std::string source;
+    if (singleInfrared) {
+        source = "SEVIRI channel " + std::to_string(channel) + " (";
+        source += channels::name(channel);
+        source += ") of ";
+    }
+    source +=
+        std::to_string(files) + (files == 1 ? " Meteosat Native file" : " Meteosat Native files");
+    if (!singleInfrared)
+        source += "; the picture is of no single infrared channel: no temperatures";
+    return source;
+}
+
+std::int64_t epochSeconds(station::TimePoint t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
+}  // namespace
+
+station::Result<fs::path> exportTemperatures(Viewer& v, const fs::path& file,
+                                             const ExportSeries& series) {
     using R = station::Result<fs::path>;
     if (v.window.empty() || v.shown.geometry.empty())
         return R::failure("The window is empty: there is nothing to export");
@@ -218,14 +243,23 @@ station::Result<fs::path> exportTemperatures(Viewer& v, const fs::path& file) {
         v.prodnr == 1 && v.shows_single && !v.shown.hrvSingle && channels::infrared(v.ncha);
     std::optional<compose::ExportTemperature> temperature;
     if (singleInfrared) temperature = compose::ExportTemperature{v.ncha, v.cal};
-    const auto rows =
-        compose::selectExportRows(v.g, v.window, v.scene, v.navContext(), temperature);
+    const auto points =
+        compose::selectExportPoints(v.g, v.window, v.scene, v.navContext(), temperature);
+    compose::ExportDescription description;
+    description.title = "Brightness temperatures: " + v.title;
+    description.source = exportSource(singleInfrared, v.ncha, series.files);
+    description.lastTime = sceneEpoch(v.scene.bsc);
+    description.firstTime =
+        series.firstTime.empty() ? description.lastTime : sceneEpoch(series.firstTime);
+    description.writtenAt = epochSeconds(v.clock.now());
+    description.writer = series.writer;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    return compose::writeExportNetcdf(file, rows);
+    return compose::writeExportNetcdf(file, points, description);
 }
 
-StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector<fs::path>& files) {
+StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector<fs::path>& files,
+                               std::string_view writer) {
     StatisticRun run;
     if (files.empty()) return run;
     if (const auto why = statisticRefusal(v, statistic); !why.empty()) {
@@ -261,6 +295,7 @@ StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector
     ShownPicture lastShown;
     bool lastSingle = false;
     int lastKind = kind;
+    std::string firstTime;  // of the earliest file combined
 
     const auto series = inTimeOrder(files, run.skipped);
     const int total = static_cast<int>(series.size());
@@ -341,6 +376,7 @@ StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector
                 acc->addPlane(*plane, v.g);
             else
                 acc->add(v.g);
+            if (run.combined == 0) firstTime = series[static_cast<std::size_t>(i)].time;
             ++run.combined;
             last = sceneOf(v);
             lastShown = v.shown;
@@ -401,7 +437,8 @@ StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector
     run.made = true;
 
     if (compose::exportsTemperatures(statistic)) {
-        const auto written = exportTemperatures(v, exportFileName(v, statistic, v.scene.bsc));
+        const ExportSeries made{firstTime, run.combined, std::string(writer)};
+        const auto written = exportTemperatures(v, exportFileName(v, statistic, v.scene.bsc), made);
         if (written)
             run.netcdf = *written;
         else

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/result.h"
@@ -30,11 +31,13 @@ struct StatisticRun {
 // infrared channel, the one in the channel box). The evolution RGB asks whether it should
 // take the maximum (infrared) or the minimum (near infrared) through the host. Average and
 // maximum also write the temperature file ncs/TIME_average.nc or ncs/TIME_maximum.nc, TIME
-// being the scene time of the latest file combined (see exportFileName).
+// being the scene time of the latest file combined (see exportFileName); `writer` names what
+// made it in the file's history (for example "tesmar stats").
 // Afterwards the file that was current before is current again, with its bounds, window and
 // calibration.
 StatisticRun temporalStatistic(Viewer& v, compose::Statistic statistic,
-                               const std::vector<std::filesystem::path>& files);
+                               const std::vector<std::filesystem::path>& files,
+                               std::string_view writer = "tesmar");
 
 // Why the statistic cannot start with the picture on screen (rise and heating need one, the
 // evolution RGB a channel number); empty when it can.
@@ -46,10 +49,20 @@ std::string statisticRefusal(const Viewer& v, compose::Statistic statistic);
 std::filesystem::path exportFileName(const Viewer& v, compose::Statistic statistic,
                                      const std::string& sceneTime);
 
+// The series a temperature file is made of, for what the file says of itself.
+struct ExportSeries {
+    std::string firstTime;          // earliest scene time combined; empty: the current scene's
+    int files = 1;                  // files combined
+    std::string writer = "tesmar";  // what writes the file, for its history
+};
+
 // Brightness temperatures of the picture on screen over the fixed region into `file` (its
-// folder is made when missing). Temperatures exist only for a single-channel picture of an
-// infrared channel (4 to 11); any other picture writes rows of 0. Refused for an empty window.
+// folder is made when missing), titled by the picture's title and timed by the current scene
+// (the latest of the series) and the clock. Temperatures exist only for a single-channel
+// picture of an infrared channel (4 to 11); any other picture writes rows of 0 and no points.
+// Refused for an empty window.
 station::Result<std::filesystem::path> exportTemperatures(Viewer& v,
-                                                          const std::filesystem::path& file);
+                                                          const std::filesystem::path& file,
+                                                          const ExportSeries& series = {});
 
 }  // namespace tesmar

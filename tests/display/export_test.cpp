@@ -85,6 +85,9 @@ TEST(PictureFiles, StampAndExtensions) {
     EXPECT_EQ(withExtension("/out/a.jpg", ".jpg"), "/out/a.jpg");  // not appended twice
 }
 
+constexpr const char* kKmlFirstLine =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">";
+
 TEST(Kml, SingleOverlayAndNudge) {
     const auto kml = groundOverlayKml("eu", {"60", "35", "30", "-10"});
     std::istringstream lines(kml);
@@ -92,6 +95,8 @@ TEST(Kml, SingleOverlayAndNudge) {
     std::vector<std::string> all;
     while (std::getline(lines, line)) all.push_back(line);
     ASSERT_EQ(all.size(), 7u);
+    // The declaration and the namespace share the first line: the others keep their numbers.
+    EXPECT_EQ(all[0], std::string(kKmlFirstLine) + "<GroundOverlay><name>Meteosat-image</name><Icon><href>");
     EXPECT_EQ(all[1], "eu.jpg");
     EXPECT_EQ(all[3], "60</north><south>");
     EXPECT_EQ(twoDecimals(nudged(60, 55)), "60.10");
@@ -102,6 +107,7 @@ TEST(Kml, SingleOverlayAndNudge) {
 TEST(Kml, AnimationTimesStepsAndOrder) {
     const AnimationCorners c{60, 35, 30, -10};
     const auto two = animationKml({"201903181215", "201903181200"}, c, "7", "41");
+    EXPECT_EQ(two.substr(0, two.find('\n')), std::string(kKmlFirstLine) + "<Document>");
     // Sorted: 12:00 first; step 15 minutes x 1.26 = 18; ends rounded down to the quarter.
     const auto first = two.find("<name>\n201903181200");
     const auto second = two.find("<name>\n201903181215");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "tests/support/viewer_station.h"
 #include "viewer/cli/cli.h"
@@ -80,6 +82,20 @@ std::vector<short> readBack(const fs::path& file) {
     EXPECT_EQ(nc_get_var_short(id, var, values.data()), NC_NOERR);
     nc_close(id);
     return values;
+}
+
+// A text attribute of the file itself.
+std::string attribute(const fs::path& file, const char* name) {
+    int id = -1;
+    std::size_t length = 0;
+    if (nc_open(file.c_str(), NC_NOWRITE, &id) != NC_NOERR) return "(no file)";
+    std::string text = "(none)";
+    if (nc_inq_attlen(id, NC_GLOBAL, name, &length) == NC_NOERR) {
+        text.assign(length, '\0');
+        nc_get_att_text(id, NC_GLOBAL, name, text.data());
+    }
+    nc_close(id);
+    return text;
 }
 
 bool sameRaster(const tesmar::display::Raster& a, const tesmar::display::Raster& b) {
@@ -286,6 +302,8 @@ TEST(TemporalStatistics, TemperatureFilesOfAverageAndMaximum) {
     // Cells beyond the window hold values with temperatures: the window's bounds are exclusive.
     st.viewer.g.fill(200);
 
+    st.clock.set(station::TimePoint{std::chrono::seconds{1797134400}});  // 2026-12-13 04:00
+
     ASSERT_TRUE(tesmar::temporalStatistic(st.viewer, Statistic::Maximum, {late, early}).made);
     ASSERT_TRUE(tesmar::temporalStatistic(st.viewer, Statistic::Average, {late, early}).made);
     const auto maximum = readBack(st.dir / "ncs/201905181300_maximum.nc");
@@ -303,6 +321,15 @@ TEST(TemporalStatistics, TemperatureFilesOfAverageAndMaximum) {
     EXPECT_EQ(maximum[1], tesmar::compose::exportValue((p->lon + 180) * 100));
     EXPECT_EQ(maximum[2], tesmar::compose::exportValue((p->lat + 90) * 100));
     EXPECT_EQ(maximum[1], average[1]);
+    // What the file says of itself: the series' times, its title, the channel, when and by what.
+    const auto file = st.dir / "ncs/201905181300_average.nc";
+    const std::pair<const char*, const char*> said[] = {
+        {"time_coverage_start", "2019-05-18T12:00:00Z"},
+        {"time_coverage_end", "2019-05-18T13:00:00Z"},
+        {"title", "Brightness temperatures: Average of single channel 9"},
+        {"source", "SEVIRI channel 9 (Window 10.8) of 2 Meteosat Native files"},
+        {"history", "2026-12-13T04:00:00Z tesmar"}};
+    for (const auto& [name, text] : said) EXPECT_EQ(attribute(file, name), text) << name;
 }
 
 TEST(TemporalStatistics, TemperaturesOnlyForASingleInfraredChannel) {

@@ -113,7 +113,7 @@ int stats(const StatsOptions& o, CommandRun& run) {
     if (!firstPicture(v, o.picture))
         return fail(run.err, "no picture could be made of " + natives.front().string());
 
-    const auto made = temporalStatistic(v, *statistic, natives);
+    const auto made = temporalStatistic(v, *statistic, natives, "tesmar stats");
     if (!made.made) return fail(run.err, "no statistic was made");
     if (run.painter) run.painter(v.picture, v.marks);
     const auto written = display::writePng(v.picture, o.out);

@@ -3,6 +3,7 @@
 #include <netcdf.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "common/atomic_file.h"
@@ -10,6 +11,7 @@
 #include "viewer/display/picture_geometry.h"
 #include "viewer/scene/calibration.h"
 #include "viewer/scene/channels.h"
+#include "viewer/scene/scene_time.h"
 
 namespace tesmar::compose {
 
@@ -20,22 +22,23 @@ std::int16_t exportValue(double v) {
     return v >= 32767 ? std::int16_t{32767} : static_cast<std::int16_t>(v);
 }
 
-std::vector<ExportRow> selectExportRows(const display::Raster& g, const DataWindow& w,
-                                        const NativeScene& s, const nav::Context& nav,
-                                        const std::optional<ExportTemperature>& temperature,
-                                        const ExportRegion& region) {
-    std::vector<ExportRow> rows;
-    if (!temperature || !channels::infrared(temperature->channel) || w.empty()) return rows;
-    std::array<double, 256> kelvin10{};
+std::vector<ExportPoint> selectExportPoints(const display::Raster& g, const DataWindow& w,
+                                            const NativeScene& s, const nav::Context& nav,
+                                            const std::optional<ExportTemperature>& temperature,
+                                            const ExportRegion& region) {
+    std::vector<ExportPoint> points;
+    if (!temperature || !channels::infrared(temperature->channel) || w.empty()) return points;
+    std::array<double, 256> kelvin{};
     for (int v = 0; v < 256; ++v)
-        kelvin10[static_cast<std::size_t>(v)] =
-            10 * calib::brightnessTemperature(temperature->channel, temperature->cal, 4.0 * v);
+        kelvin[static_cast<std::size_t>(v)] =
+            calib::brightnessTemperature(temperature->channel, temperature->cal, 4.0 * v);
     const auto geo = display::PictureGeometry::visIr(w);
     const auto map = display::cellMapping(w);
     for (int row = 0; row < geo.height; ++row) {
         const int line = map.storedLine(row) + s.sol;
         for (int col = 0; col < geo.width; ++col) {
-            const std::int16_t t = exportValue(kelvin10[g.at(0, row, col)]);
+            const double k = kelvin[g.at(0, row, col)];
+            const std::int16_t t = exportValue(10 * k);
             if (t == 0) continue;
             const auto p = nav::lintogeo(line, map.storedPixel(col) + s.eac, nav);
             if (!p) continue;  // off the disk: no place
@@ -44,11 +47,11 @@ std::vector<ExportRow> selectExportRows(const display::Raster& g, const DataWind
             if (lon <= region.lonLow || lon >= region.lonHigh || lat <= region.latLow ||
                 lat >= region.latHigh)
                 continue;
-            rows.push_back({t, lon, lat});
-            if (static_cast<int>(rows.size()) == kExportPoints) return rows;
+            points.push_back({{t, lon, lat}, static_cast<float>(k), p->lon, p->lat});
+            if (static_cast<int>(points.size()) == kExportPoints) return points;
         }
     }
-    return rows;
+    return points;
 }
 
 namespace {
@@ -63,26 +66,112 @@ std::string ncFailure(const char* what, const fs::path& file, int status) {
     return why;
 }
 
+// The netCDF calls of one file, stopping at the first that fails: each call is made only
+// while `status` is still NC_NOERR.
+class NcDefiner {
+  public:
+    explicit NcDefiner(int id) : id_(id) {}
+    int status = NC_NOERR;
+
+    int dim(const char* name, std::size_t length) {
+        int d = -1;
+        if (status == NC_NOERR) status = nc_def_dim(id_, name, length, &d);
+        return d;
+    }
+    int var(const char* name, nc_type type, std::initializer_list<int> dims) {
+        int v = -1;
+        const std::vector<int> ids(dims);
+        if (status == NC_NOERR)
+            status = nc_def_var(id_, name, type, static_cast<int>(ids.size()), ids.data(), &v);
+        return v;
+    }
+    void text(int var, const char* name, const std::string& value) {
+        if (status == NC_NOERR)
+            status = nc_put_att_text(id_, var, name, value.size(), value.data());
+    }
+    // The attributes CF readers use to recognise and label a variable.
+    void describe(int var, const char* standardName, const char* longName, const char* units) {
+        text(var, "standard_name", standardName);
+        text(var, "long_name", longName);
+        text(var, "units", units);
+    }
+
+  private:
+    int id_;
+};
+
+constexpr const char* kBtLongName =
+    "temperature x 10, (longitude + 180) x 100, (latitude + 90) x 100";
+constexpr const char* kBtComment =
+    "Three columns per point: brightness temperature in K times 10; longitude in degrees east "
+    "plus 180, times 100; latitude in degrees north plus 90, times 100. Each is truncated "
+    "toward zero and held in 0..32767. The rows of the points come first, in the order of the "
+    "variables over obs; the rows after them are 0.";
+
 }  // namespace
 
-station::Result<fs::path> writeExportNetcdf(const fs::path& file, std::span<const ExportRow> rows) {
+station::Result<fs::path> writeExportNetcdf(const fs::path& file,
+                                            std::span<const ExportPoint> points,
+                                            const ExportDescription& d) {
     using R = station::Result<fs::path>;
+    const std::size_t taken = std::min(points.size(), static_cast<std::size_t>(kExportPoints));
     std::vector<short> values(static_cast<std::size_t>(kExportPoints) * kExportValues, 0);
-    const std::size_t taken = std::min(rows.size(), static_cast<std::size_t>(kExportPoints));
-    for (std::size_t i = 0; i < taken; ++i)
-        for (std::size_t k = 0; k < kExportValues; ++k) values[i * kExportValues + k] = rows[i][k];
+    std::vector<float> kelvin(taken);
+    std::vector<double> lon(taken), lat(taken),
+        time(taken, static_cast<double>(d.lastTime.value_or(0)));
+    for (std::size_t i = 0; i < taken; ++i) {
+        const auto& p = points[i];
+        for (std::size_t k = 0; k < kExportValues; ++k) values[i * kExportValues + k] = p.row[k];
+        kelvin[i] = p.kelvin;
+        lon[i] = p.lon;
+        lat[i] = p.lat;
+    }
 
     const auto tmp = station::temporaryNameFor(file);
     int id = -1;
     int status = nc_create(tmp.c_str(), NC_CLOBBER, &id);
     if (status != NC_NOERR) return R::failure(ncFailure("create", tmp, status));
-    int pointDim = -1, valueDim = -1, var = -1;
-    status = nc_def_dim(id, "point", kExportPoints, &pointDim);
-    if (status == NC_NOERR) status = nc_def_dim(id, "value", kExportValues, &valueDim);
-    const int dims[2] = {pointDim, valueDim};
-    if (status == NC_NOERR) status = nc_def_var(id, "bt", NC_SHORT, 2, dims, &var);
+    NcDefiner nc(id);
+    const int pointDim = nc.dim("point", kExportPoints);
+    const int valueDim = nc.dim("value", kExportValues);
+    // A classic file holds a dimension of no length only as its unlimited one; CF's own
+    // examples of point data count their observations this way too.
+    const int obsDim = nc.dim("obs", NC_UNLIMITED);
+    const int bt = nc.var("bt", NC_SHORT, {pointDim, valueDim});
+    nc.text(bt, "long_name", kBtLongName);
+    nc.text(bt, "comment", kBtComment);
+    const int temperature = nc.var("temperature", NC_FLOAT, {obsDim});
+    nc.describe(temperature, "toa_brightness_temperature", "brightness temperature", "K");
+    nc.text(temperature, "coordinates", "time latitude longitude");
+    const int longitude = nc.var("longitude", NC_DOUBLE, {obsDim});
+    nc.describe(longitude, "longitude", "longitude", "degrees_east");
+    const int latitude = nc.var("latitude", NC_DOUBLE, {obsDim});
+    nc.describe(latitude, "latitude", "latitude", "degrees_north");
+    const int timeVar = nc.var("time", NC_DOUBLE, {obsDim});
+    nc.describe(timeVar, "time", "scene time of the latest file",
+                "seconds since 1970-01-01 00:00:00");
+    nc.text(timeVar, "calendar", "standard");
+    nc.text(NC_GLOBAL, "Conventions", "CF-1.8");
+    nc.text(NC_GLOBAL, "featureType", "point");
+    nc.text(NC_GLOBAL, "title", d.title);
+    nc.text(NC_GLOBAL, "source", d.source);
+    if (d.firstTime) nc.text(NC_GLOBAL, "time_coverage_start", isoUtc(*d.firstTime));
+    if (d.lastTime) nc.text(NC_GLOBAL, "time_coverage_end", isoUtc(*d.lastTime));
+    nc.text(NC_GLOBAL, "history", isoUtc(d.writtenAt) + " " + d.writer);
+    status = nc.status;
     if (status == NC_NOERR) status = nc_enddef(id);
-    if (status == NC_NOERR) status = nc_put_var_short(id, var, values.data());
+    if (status == NC_NOERR) status = nc_put_var_short(id, bt, values.data());
+    if (taken > 0) {
+        const std::size_t start[] = {0}, count[] = {taken};
+        if (status == NC_NOERR)
+            status = nc_put_vara_float(id, temperature, start, count, kelvin.data());
+        if (status == NC_NOERR)
+            status = nc_put_vara_double(id, longitude, start, count, lon.data());
+        if (status == NC_NOERR) status = nc_put_vara_double(id, latitude, start, count, lat.data());
+        // Without a scene time the points' times stay the library's fill value: unknown.
+        if (status == NC_NOERR && d.lastTime)
+            status = nc_put_vara_double(id, timeVar, start, count, time.data());
+    }
     const int closed = nc_close(id);
     if (status == NC_NOERR) status = closed;
     std::error_code ec;

@@ -3,12 +3,17 @@
 // to 43.25 N) for other programs: a small netCDF file of one short variable "bt" over the
 // dimensions "point" (12501) and "value" (3), each row holding temperature x 10,
 // (longitude + 180) x 100 and (latitude + 90) x 100 of one point; rows without a point are 0.
+// Beside it, for netCDF tools that read and plot what they understand, the same points as
+// CF 1.8 point data over the dimension "obs" (the points taken, none when there are none):
+// "temperature" (K), "longitude", "latitude" and "time" (the scene time of the series' latest
+// file, the same for every point), with global attributes that say what the file holds.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/result.h"
@@ -24,6 +29,24 @@ inline constexpr int kExportValues = 3;
 
 // Temperature x 10, (longitude + 180) x 100, (latitude + 90) x 100.
 using ExportRow = std::array<std::int16_t, kExportValues>;
+
+// One point taken: its row of "bt" and the values the row was truncated from.
+struct ExportPoint {
+    ExportRow row{};
+    float kelvin = 0;         // brightness temperature
+    double lon = 0, lat = 0;  // degrees east and north of the cell's grid position
+};
+
+// What the file tells netCDF tools about itself.
+struct ExportDescription {
+    std::string title;   // the statistic as its title line names it
+    std::string source;  // the channel and the files it was made of
+    // Scene times of the series' earliest and latest files, UTC epoch seconds; empty when a
+    // header's time is no time (the points then have no time either).
+    std::optional<std::int64_t> firstTime, lastTime;
+    std::int64_t writtenAt = 0;     // when the file is written, UTC epoch seconds
+    std::string writer = "tesmar";  // the program (and command) that writes it
+};
 
 // The region in the units of the rows; a point is taken strictly inside.
 struct ExportRegion {
@@ -45,14 +68,16 @@ std::int16_t exportValue(double v);
 // pixels fic..lac-1 at the window's scope, line by line from the south, each line from the
 // east, until kExportPoints are taken. A point needs a temperature (none at all without
 // `temperature`, i.e. unless the picture is one infrared channel) and a place inside the region.
-std::vector<ExportRow> selectExportRows(const display::Raster& g, const DataWindow& window,
-                                        const NativeScene& scene, const nav::Context& nav,
-                                        const std::optional<ExportTemperature>& temperature,
-                                        const ExportRegion& region = {});
+std::vector<ExportPoint> selectExportPoints(const display::Raster& g, const DataWindow& window,
+                                            const NativeScene& scene, const nav::Context& nav,
+                                            const std::optional<ExportTemperature>& temperature,
+                                            const ExportRegion& region = {});
 
-// Writes the classic-format file anew (through a temporary name beside it): the rows given,
-// then zero rows up to kExportPoints. Gives the file written.
+// Writes the classic-format file anew (through a temporary name beside it): "bt" holds the
+// rows of the points given (at most kExportPoints), then zero rows up to kExportPoints; the
+// variables over "obs" hold the same points in the same order. Gives the file written.
 station::Result<std::filesystem::path> writeExportNetcdf(const std::filesystem::path& file,
-                                                         std::span<const ExportRow> rows);
+                                                         std::span<const ExportPoint> points,
+                                                         const ExportDescription& description);
 
 }  // namespace tesmar::compose

@@ -29,9 +29,18 @@ std::string xmlEscape(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// The XML declaration and KML's namespace, which KML readers need before they accept a file.
+// Both go on the first line, before the root's first child, so every line keeps its place.
+constexpr const char* kKmlRoot =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">";
+
+}  // namespace
+
 std::string groundOverlayKml(const std::string& baseName, const OverlayCorners& c) {
-    return "<kml><GroundOverlay><name>Meteosat-image</name><Icon><href>\n" + xmlEscape(baseName) +
-           ".jpg\n</href></Icon><LatLonBox><north>\n" + xmlEscape(c.north) + "</north><south>\n" +
+    return std::string(kKmlRoot) + "<GroundOverlay><name>Meteosat-image</name><Icon><href>\n" +
+           xmlEscape(baseName) + ".jpg\n</href></Icon><LatLonBox><north>\n" + xmlEscape(c.north) + "</north><south>\n" +
            xmlEscape(c.south) + "</south><east>\n" + xmlEscape(c.east) + "</east><west>\n" + xmlEscape(c.west) +
            "</west></LatLonBox></GroundOverlay></kml>\n";
 }
@@ -39,16 +48,7 @@ std::string groundOverlayKml(const std::string& baseName, const OverlayCorners& 
 namespace {
 
 // Seconds since the epoch of "YYYYMMDDhhmm" (UTC); -1 when it is not such a time.
-long long epochOf(const std::string& t) {
-    if (!isSlotTime(t)) return -1;
-    std::tm tm{};
-    tm.tm_year = std::stoi(t.substr(0, 4)) - 1900;
-    tm.tm_mon = std::stoi(t.substr(4, 2)) - 1;
-    tm.tm_mday = std::stoi(t.substr(6, 2));
-    tm.tm_hour = std::stoi(t.substr(8, 2));
-    tm.tm_min = std::stoi(t.substr(10, 2));
-    return static_cast<long long>(timegm(&tm));
-}
+long long epochOf(const std::string& t) { return sceneEpoch(t).value_or(-1); }
 
 std::string isoTime(long long epoch) {
     const std::time_t t = static_cast<std::time_t>(epoch);
@@ -71,7 +71,8 @@ std::string animationKml(std::vector<std::string> times, const AnimationCorners&
     long long stepMinutes = 0;
     if (times.size() > 1) stepMinutes = (epochOf(times[1]) - epochOf(times[0])) / 60;
     const long long frame = std::max<long long>(static_cast<long long>(std::trunc(stepMinutes * 1.26)), 15);
-    std::string out = "<kml><Document>\n"
+    std::string out = std::string(kKmlRoot) +
+                      "<Document>\n"
                       "<!--<Placemark><name>A</name><description>Des</description><Point><coordinates>\n"
                       "-120,40,0\n"
                       "</coordinates></Point></Placemark>-->\n\n";

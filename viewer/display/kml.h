@@ -1,6 +1,7 @@
 #pragma once
 // Google-Earth files: the single ground overlay of a remapped picture, its nudged rewrite,
-// and the index of an animation of frames.
+// and the index of an animation of frames. Each is an XML document in KML's namespace whose
+// first line also holds the XML declaration, so the lines keep their numbers.
 
 #include <string>
 #include <vector>

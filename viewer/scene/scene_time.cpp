@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <system_error>
 
 namespace tesmar {
@@ -19,6 +20,31 @@ bool allDigits(std::string_view s) {
 }  // namespace
 
 bool isSlotTime(std::string_view text) { return text.size() == 12 && allDigits(text); }
+
+std::optional<std::int64_t> sceneEpoch(std::string_view bsc) {
+    if (!isSlotTime(bsc)) return std::nullopt;
+    const auto field = [bsc](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (const char c : bsc.substr(at, n)) v = v * 10 + (c - '0');
+        return v;
+    };
+    std::tm tm{};
+    tm.tm_year = field(0, 4) - 1900;
+    tm.tm_mon = field(4, 2) - 1;
+    tm.tm_mday = field(6, 2);
+    tm.tm_hour = field(8, 2);
+    tm.tm_min = field(10, 2);
+    return static_cast<std::int64_t>(timegm(&tm));
+}
+
+std::string isoUtc(std::int64_t epoch) {
+    const auto t = static_cast<std::time_t>(epoch);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
 
 NewestNative cualesdatea(const std::filesystem::path& nats, NewestNative newest) {
     namespace fs = std::filesystem;

@@ -1,7 +1,9 @@
 #pragma once
 // Scene times: "YYYYMMDDhhmm" as shown, and the newest Native file of the station.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,13 @@ std::string formatSceneTime(std::string_view bsc);
 
 // True when the 12 characters are all digits.
 bool isSlotTime(std::string_view text);
+
+// UTC seconds since 1970 of a scene time "YYYYMMDDhhmm"; empty unless it is twelve digits.
+// Fields past their range carry over (minute 60 is the next hour), as the calendar does.
+std::optional<std::int64_t> sceneEpoch(std::string_view bsc);
+
+// "2019-03-18T13:30:00Z" of UTC seconds since 1970, as files for other programs state times.
+std::string isoUtc(std::int64_t epoch);
 
 struct NewestNative {
     std::string datea{kDefaultDatea};
