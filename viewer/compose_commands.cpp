@@ -133,7 +133,7 @@ bool Viewer::compose() {
     controls.inverted = false;
     rangeLabel.clear();
     if (!prepare(*this)) return false;
-    fx = display::WorkPlane{};
+    fx.clear();
     if (complex.fixedRanges)
         return finish(*this, compose::superseis_f(sceneOf(*this), complex, controls.tails, g, fx), Render::Plain);
     return finish(*this, compose::superseis(sceneOf(*this), complex, contrastControls(), g, fx), Render::Stretch);
@@ -159,7 +159,7 @@ bool Viewer::night() {
     rangeLabel.clear();
     controls.inverted = false;
     if (!prepare(*this)) return false;
-    fx = display::WorkPlane{};
+    fx.clear();
     return finish(*this, compose::superseis_f(sceneOf(*this), complex, controls.tails, g, fx), Render::Plain);
 }
 

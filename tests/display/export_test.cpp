@@ -32,6 +32,24 @@ std::string readAll(const std::filesystem::path& p) {
     return s.str();
 }
 
+// Our PNG container and its filtered rows, read back by libpng: one pixel, one column, and a
+// picture of noise whose left differences wrap around every byte value.
+TEST(PictureFiles, PngReadsBackByteForByte) {
+    TempDir dir;
+    std::uint32_t state = 12345;
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {1, 9}, {9, 1}, {920, 740}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Image24 img(w, h);
+        for (auto& b : img.rgb) b = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+        ASSERT_TRUE(writePng(img, dir / "n.png").ok());
+        const auto png = readPng(dir / "n.png");
+        ASSERT_TRUE(png.ok()) << png.error();
+        EXPECT_EQ(png->width, w);
+        EXPECT_EQ(png->height, h);
+        EXPECT_EQ(png->rgb, img.rgb);
+    }
+}
+
 TEST(PictureFiles, BmpLayoutAndRoundTripsThroughPngAndJpeg) {
     TempDir dir;
     const auto img = sample(7, 5);  // 21 bytes a row: padded to 24

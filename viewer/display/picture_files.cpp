@@ -115,11 +115,14 @@ station::Result<bool> writeJpeg(const Image24& image, const std::filesystem::pat
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    // The fast integer transform: at the qualities the station writes, its difference to the
+    // exact one is below what the eye sees, and it spares a good part of the encoding.
+    info.dct_method = JDCT_IFAST;
     jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.pixel(0, static_cast<int>(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
+    std::vector<JSAMPROW> rows(static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) rows[static_cast<std::size_t>(y)] = const_cast<JSAMPROW>(image.pixel(0, y));
+    while (info.next_scanline < info.image_height)
+        jpeg_write_scanlines(&info, rows.data() + info.next_scanline, info.image_height - info.next_scanline);
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     const auto written = station::writeFileAtomically(

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "viewer/display/zeroed_buffer.h"
+
 namespace tesmar::display {
 
 inline constexpr int kRasterRows = 1025;
@@ -38,10 +40,17 @@ private:
 };
 
 // Integer values per cell, three components (single-channel pictures use component 0), with
-// the extremes of what was written.
+// the extremes of what was written. It starts as zeros, and only the cells a picture writes
+// ever take memory.
 class WorkPlane {
 public:
-    WorkPlane() : data_(3 * kRasterRows * kRasterCols, 0) {}
+    WorkPlane() : data_(3 * kRasterRows * kRasterCols) {}
+
+    // Back to the start: all zeros, the extremes reset.
+    void clear() {
+        data_.clear();
+        resetExtremes();
+    }
 
     std::int32_t& at(int component, int row, int col) {
         return data_[(static_cast<std::size_t>(component) * kRasterRows + static_cast<std::size_t>(row)) * kRasterCols +
@@ -69,7 +78,7 @@ public:
     std::int32_t fxmin = 1023;
 
 private:
-    std::vector<std::int32_t> data_;
+    ZeroedBuffer<std::int32_t> data_;
 };
 
 // A rendered 24-bit picture, rows from the top, red first.
