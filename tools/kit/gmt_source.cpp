@@ -82,6 +82,21 @@ station::Result<std::vector<GeoLine>> runCoast(const std::filesystem::path& gmt,
     return lines;
 }
 
+station::Result<std::vector<GeoLine>> runShorelines(const std::filesystem::path& gmt,
+                                                    const ScratchDir& scratch) {
+    using R = station::Result<std::vector<GeoLine>>;
+    if (scratch.path().empty()) return R::failure("Cannot make a scratch folder for gmt");
+    auto coasts = runCoast(gmt, coastArgs({"-W", "-A50"}), "shorelines", scratch);
+    if (coasts && coasts->empty()) return R::failure("gmt gave no shoreline" + installHint());
+    return coasts;
+}
+
+// A relative path names the program from here, not from the scratch folder.
+std::filesystem::path absoluteProgram(const std::filesystem::path& gmt) {
+    std::error_code ec;
+    return gmt.has_parent_path() ? std::filesystem::absolute(gmt, ec) : gmt;
+}
+
 }  // namespace
 
 station::Result<std::vector<GeoLine>> parseGmtSegments(std::string_view text) {
@@ -116,16 +131,15 @@ station::Result<std::vector<GeoLine>> parseGmtSegments(std::string_view text) {
     return out;
 }
 
+station::Result<std::vector<GeoLine>> fetchShorelines(const std::filesystem::path& gmt) {
+    return runShorelines(absoluteProgram(gmt), ScratchDir{});
+}
+
 station::Result<std::vector<GeoLine>> fetchCoastsAndBorders(const std::filesystem::path& gmt) {
-    using R = station::Result<std::vector<GeoLine>>;
     const ScratchDir scratch;
-    if (scratch.path().empty()) return R::failure("Cannot make a scratch folder for gmt");
-    // A relative path names the program from here, not from the scratch folder.
-    std::error_code ec;
-    const auto program = gmt.has_parent_path() ? std::filesystem::absolute(gmt, ec) : gmt;
-    auto coasts = runCoast(program, coastArgs({"-W", "-A50"}), "shorelines", scratch);
+    const auto program = absoluteProgram(gmt);
+    auto coasts = runShorelines(program, scratch);
     if (!coasts) return coasts;
-    if (coasts->empty()) return R::failure("gmt gave no shoreline" + installHint());
     auto borders = runCoast(program, coastArgs({"-N1"}), "borders", scratch);
     if (!borders) return borders;
     coasts->insert(coasts->end(), std::make_move_iterator(borders->begin()),

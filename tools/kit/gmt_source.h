@@ -19,6 +19,10 @@ inline constexpr std::string_view kGmtPackages = "gmt gmt-gshhg-low";
 // into -180..180. A line that is not two numbers fails, naming its line number.
 station::Result<std::vector<GeoLine>> parseGmtSegments(std::string_view text);
 
+// Runs `gmt` (a name looked up on PATH, or a path) for the shorelines alone, lakes included,
+// as coast.txt holds them. Fails as fetchCoastsAndBorders does.
+station::Result<std::vector<GeoLine>> fetchShorelines(const std::filesystem::path& gmt);
+
 // Runs `gmt` (a name looked up on PATH, or a path) for the shorelines, then for the national
 // borders, of the part of the Earth a satellite at 0 degrees sees. Fails with the reason and
 // the packages to install when gmt cannot be run, fails, or yields no shoreline.
