@@ -3,19 +3,16 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "viewer/cli/cli.h"
 
 #ifdef TESMAR_WITH_PICTURE
-#include <QGuiApplication>
-
-#include "viewer/display/picture/qt_picture.h"
+#include "common/shared_module.h"
+#include "viewer/display/picture/offscreen_painter.h"
 #endif
 
 namespace {
@@ -23,27 +20,31 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifdef TESMAR_WITH_PICTURE
-// Names are drawn with the desktop's fonts; on the command line an off-screen platform gives
-// them without a display. The application object is made when the first names are drawn (a
-// picture without marks never needs it) and ends with main's scope.
-tesmar::MarkPainter offscreenPainter(int& argc, char** argv,
-                                     std::unique_ptr<QGuiApplication>& app) {
-    return [&argc, argv, &app](tesmar::display::Image24& image,
-                               const tesmar::display::DrawList& marks) {
-        if (marks.empty()) return;
-        if (!QGuiApplication::instance()) {
-            if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            if (!std::getenv("XDG_RUNTIME_DIR")) {
-                const auto runtime =
-                    fs::temp_directory_path() / ("runtime-" + std::to_string(getuid()));
-                fs::create_directories(runtime);
-                fs::permissions(runtime, fs::perms::owner_all);
-                setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            }
-            app = std::make_unique<QGuiApplication>(argc, argv);
-        }
-        tesmar::picture::paintMarks(image, marks);
-    };
+// Names and lines are drawn by the picture module, loaded with the first picture that has any.
+template <class Entry>
+Entry pictureEntry(const char* symbol) {
+    std::string why;
+    auto* address =
+        station::moduleSymbol(tesmar::picture::kPictureModule, symbol, TESMAR_MODULE_DIR, why);
+    if (!address) {
+        static bool told = false;
+        if (!told)
+            std::cerr << "tesmar: names and lines cannot be drawn on pictures: " << why << '\n';
+        told = true;
+    }
+    return reinterpret_cast<Entry>(address);
+}
+
+void paintMarks(tesmar::display::Image24& image, const tesmar::display::DrawList& marks) {
+    if (marks.empty()) return;
+    if (const auto paint = pictureEntry<tesmar::picture::PaintMarks>(tesmar::picture::kPaintSymbol))
+        paint(image, marks);
+}
+
+void preparePainting() {
+    if (const auto prepare =
+            pictureEntry<tesmar::picture::PreparePainting>(tesmar::picture::kPrepareSymbol))
+        prepare();
 }
 #endif
 
@@ -69,8 +70,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!tesmar::isCliInvocation(args)) return openDesktop(argv);
 #ifdef TESMAR_WITH_PICTURE
-    std::unique_ptr<QGuiApplication> app;
-    return tesmar::runCli(args, std::cout, std::cerr, offscreenPainter(argc, argv, app));
+    return tesmar::runCli(args, std::cout, std::cerr, &paintMarks, &preparePainting);
 #else
     return tesmar::runCli(args, std::cout, std::cerr);
 #endif

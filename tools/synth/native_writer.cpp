@@ -4,13 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <span>
 #include <vector>
 
 #include "common/bytes.h"
 #include "common/native_layout.h"
-#include "tools/synth/line_source.h"
 #include "viewer/scene/calibration.h"
 #include "viewer/scene/channels.h"
 
@@ -26,6 +24,11 @@ std::array<double, 12> SyntheticScene::defaultOffsets() {
     auto o = defaultSlopes();
     for (auto& v : o) v *= -51.0;
     return o;
+}
+
+bool SyntheticScene::holds(int channel) const {
+    if (mark) return true;  // assembled files hold every channel
+    return channel > static_cast<int>(channels.size()) || channels[static_cast<std::size_t>(channel - 1)] != '-';
 }
 
 int SyntheticScene::storedLines() const { return mark ? north : north - south + 1; }
@@ -75,11 +78,6 @@ void putDouble(std::string& h, std::int64_t at, double v) {
     station::writeDoubleBE(std::span<std::uint8_t, 8>(reinterpret_cast<std::uint8_t*>(h.data() + at), 8), v);
 }
 
-bool present(const SyntheticScene& s, int channel) {
-    if (s.mark) return true;  // assembled files hold every channel
-    return channel > static_cast<int>(s.channels.size()) || s.channels[static_cast<std::size_t>(channel - 1)] != '-';
-}
-
 }  // namespace
 
 std::string headerBytes(const SyntheticScene& s) {
@@ -117,49 +115,6 @@ std::string headerBytes(const SyntheticScene& s) {
     }
     h[native::kAssemblerMark] = s.mark;
     return h;
-}
-
-station::Result<std::uintmax_t> writeNative(const SyntheticScene& s, const std::filesystem::path& path) {
-    using R = station::Result<std::uintmax_t>;
-    const auto tmp = path.parent_path() / (path.filename().string() + ".part");
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return R::failure("cannot create " + tmp.string());
-
-    const std::string header = headerBytes(s);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-
-    // A line block: each present channel's record, then the three HRV records, each record
-    // after its (zero) line header.
-    LineSource source(s);
-    const auto visBytes = static_cast<std::size_t>(source.visIrBytes());
-    const auto hrvBytes = static_cast<std::size_t>(source.hrvBytes());
-    const bool hrv = present(s, 12);
-    std::size_t blockBytes = 0;
-    for (int k = 1; k <= 11; ++k)
-        if (present(s, k)) blockBytes += native::kLineHeaderBytes + visBytes;
-    if (hrv) blockBytes += 3 * (native::kLineHeaderBytes + hrvBytes);
-
-    std::vector<std::uint8_t> block(blockBytes, 0);
-    for (int u = 0; u < s.storedLines(); ++u) {
-        const int line = source.firstLine() + u;
-        std::span<std::uint8_t> at(block);
-        for (int k = 1; k <= 11; ++k) {
-            if (!present(s, k)) continue;
-            source.visIr(k, line, at.subspan(native::kLineHeaderBytes));
-            at = at.subspan(native::kLineHeaderBytes + visBytes);
-        }
-        for (int i = 0; hrv && i < 3; ++i) {
-            source.hrv(3 * (line - 1) + i + 1, at.subspan(native::kLineHeaderBytes));
-            at = at.subspan(native::kLineHeaderBytes + hrvBytes);
-        }
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
-    }
-    out.close();
-    if (!out) return R::failure("cannot write " + tmp.string());
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) return R::failure("cannot rename " + tmp.string() + ": " + ec.message());
-    return std::filesystem::file_size(path);
 }
 
 }  // namespace synth

@@ -46,6 +46,8 @@ struct SyntheticScene {
     static std::array<double, 12> defaultSlopes();
     static std::array<double, 12> defaultOffsets();  // -51 counts of each slope
 
+    // Whether the file holds the channel's records.
+    bool holds(int channel) const;
     int storedLines() const;
     int visirPixels() const;
     int hrvPixels() const;

@@ -26,8 +26,9 @@ struct Commands {
     cli::CommandRun run;
     CLI::App app{kDescription, "tesmar"};
 
-    Commands(std::ostream& out, std::ostream& err, const MarkPainter& painter)
-        : run{out, err, painter, {}} {
+    Commands(std::ostream& out, std::ostream& err, const MarkPainter& painter,
+             const std::function<void()>& prepare = {})
+        : run{out, err, painter, prepare, {}} {
         app.footer(kChannels);
         app.require_subcommand(1);
         for (const auto declare : cli::kCommandFamilies) declare(app, run);
@@ -59,8 +60,8 @@ bool isCliInvocation(const std::vector<std::string>& args) {
 }
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const MarkPainter& painter) {
-    Commands commands(out, err, painter);
+           const MarkPainter& painter, const std::function<void()>& preparePainting) {
+    Commands commands(out, err, painter, preparePainting);
     auto words = args;
     if (!words.empty() && words[0] == "help") words[0] = "--help";
     if (const auto code = station::cli::parse(commands.app, words, "tesmar", out, err))

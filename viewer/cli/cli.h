@@ -2,6 +2,7 @@
 // The viewer's commands that need no display: scene facts, point values, navigation, pictures,
 // series, the product cycle, the station kit and the conversion of archived segments.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,9 +18,10 @@ using display::MarkPainter;
 bool isCliInvocation(const std::vector<std::string>& args);
 
 // Runs the subcommand of `args` (without the program name): results on `out` (JSON for the
-// read-outs), refusals on `err` in one line. Returns the exit code: 0 done, 1 an input refused,
-// 2 a bad command line.
+// read-outs), refusals on `err` in one line. `painter` draws names and lines on pictures;
+// `preparePainting`, when given, readies it on this thread before others paint. Returns the
+// exit code: 0 done, 1 an input refused, 2 a bad command line.
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const MarkPainter& painter = {});
+           const MarkPainter& painter = {}, const std::function<void()>& preparePainting = {});
 
 }  // namespace tesmar

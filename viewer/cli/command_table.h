@@ -15,7 +15,8 @@ struct CommandRun {
     std::ostream& out;
     std::ostream& err;
     const display::MarkPainter& painter;
-    std::function<int()> action;  // set by the subcommand the arguments chose
+    std::function<void()> preparePainting;  // readies the painter before threads use it
+    std::function<int()> action;            // set by the subcommand the arguments chose
 };
 
 using DeclareFamily = void (*)(CLI::App& app, CommandRun& run);

@@ -26,7 +26,8 @@ constexpr int kLevel = 2;
 constexpr std::uint8_t kSubFilter = 1;
 
 void putU32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xff));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((v >> shift) & 0xff));
 }
 
 void chunk(std::string& out, std::string_view type, const std::uint8_t* data, std::size_t size) {
@@ -40,7 +41,8 @@ void chunk(std::string& out, std::string_view type, const std::uint8_t* data, st
 }  // namespace
 
 std::string encodePng(const Image24& image) {
-    const auto width = static_cast<std::size_t>(image.width), height = static_cast<std::size_t>(image.height);
+    const auto width = static_cast<std::size_t>(image.width),
+               height = static_cast<std::size_t>(image.height);
     const std::size_t stride = width * 3 + 1;
     std::vector<std::uint8_t> filtered(stride * height);
     for (std::size_t y = 0; y < height; ++y) {
@@ -48,14 +50,16 @@ std::string encodePng(const Image24& image) {
         std::uint8_t* row = &filtered[y * stride];
         row[0] = kSubFilter;
         for (std::size_t i = 0; i < 3 && i < width * 3; ++i) row[1 + i] = in[i];
-        for (std::size_t i = 3; i < width * 3; ++i) row[1 + i] = static_cast<std::uint8_t>(in[i] - in[i - 3]);
+        for (std::size_t i = 3; i < width * 3; ++i)
+            row[1 + i] = static_cast<std::uint8_t>(in[i] - in[i - 3]);
     }
     const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
         libdeflate_alloc_compressor(kLevel), &libdeflate_free_compressor);
     if (!compressor) return {};
-    std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
-    const auto packedSize =
-        libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(), packed.data(), packed.size());
+    std::vector<std::uint8_t> packed(
+        libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
+    const auto packedSize = libdeflate_zlib_compress(compressor.get(), filtered.data(),
+                                                     filtered.size(), packed.data(), packed.size());
     if (packedSize == 0) return {};
 
     std::string out = "\x89PNG\r\n\x1a\n";
@@ -77,7 +81,10 @@ station::Result<bool> writePng(const Image24& image, const std::filesystem::path
     if (bytes.empty()) return R::failure("Out of memory writing " + path.string());
     const auto written = station::writeFileAtomically(
         path,
-        [&](std::ostream& s) { return static_cast<bool>(s.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))); },
+        [&](std::ostream& s) {
+            return static_cast<bool>(
+                s.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+        },
         station::IfExists::Replace);
     if (!written) return R::failure("Cannot write " + path.string() + ": " + written.error());
     return true;

@@ -14,7 +14,7 @@ namespace tesmar::display {
 
 template <class T>
 class ZeroedBuffer {
-public:
+  public:
     explicit ZeroedBuffer(std::size_t count) : count_(count), data_(map(count)) {}
     ZeroedBuffer(const ZeroedBuffer& other) : count_(other.count_), data_(map(other.count_)) {
         std::memcpy(data_, other.data_, bytes());
@@ -41,11 +41,12 @@ public:
     const T& operator[](std::size_t i) const { return data_[i]; }
     std::size_t size() const { return count_; }
 
-private:
+  private:
     std::size_t bytes() const { return count_ * sizeof(T); }
     static T* map(std::size_t count) {
         if (count == 0) return nullptr;
-        void* p = ::mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* p = ::mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
