@@ -2,9 +2,13 @@
 // prods/, unattended. An entry that cannot be made is reported and skipped; the settings it
 // changes do not reach the next entry.
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "viewer/display/picture_files.h"
 #include "viewer/viewer.h"
@@ -50,7 +54,8 @@ bool build(Viewer& v, const Viewer::ProductJob& job, std::string& why) {
         case 'h':
             return v.hr_colour() && v.hr_colo({{e.box1, e.box2, e.box3}});
         default:
-            why = std::string("product code '") + e.code + "' needs imagery this station does not make yet";
+            why = std::string("product code '") + e.code +
+                  "' needs imagery this station does not make yet";
             return false;
     }
 }
@@ -107,7 +112,8 @@ Viewer::ProductRun Viewer::makeProduct(const ProductJob& job, const display::Mar
         complex = savedComplex;
         hrvColour = savedHrv;
         unattended = savedUnattended;
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        run.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         return run;
     };
 
@@ -158,7 +164,89 @@ Viewer::ProductRun Viewer::makeProduct(const ProductJob& job, const display::Mar
     return finish({});
 }
 
-std::vector<Viewer::ProductRun> Viewer::tualotuyo(const display::MarkPainter& painter, const fs::path& nativeFile) {
+namespace {
+
+// Entries that write the same file are made one after the other on one thread, in list order,
+// so the later one replaces the earlier as it always did.
+std::vector<std::vector<int>> byOutputFile(const std::vector<products::ProductEntry>& entries,
+                                           const std::string& slot) {
+    std::vector<std::vector<int>> groups;
+    std::map<std::string, std::size_t> groupOf;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        const auto output = products::productOutput(entries[static_cast<std::size_t>(i)], slot);
+        if (!output) {
+            groups.push_back({i});
+            continue;
+        }
+        const auto [it, fresh] = groupOf.emplace(output->fileName, groups.size());
+        if (fresh) groups.emplace_back();
+        groups[it->second].push_back(i);
+    }
+    return groups;
+}
+
+}  // namespace
+
+std::unique_ptr<Viewer> Viewer::productPartner(station::Host& quietHost) const {
+    auto partner = std::make_unique<Viewer>(quietHost, clock, cdo_);
+    partner->gsize = gsize;
+    partner->gsizev = gsizev;
+    partner->controls = controls;
+    partner->complex = complex;
+    partner->hrvColour = hrvColour;
+    partner->label = label;
+    partner->lang = lang;
+    partner->townFile = townFile;
+    partner->coastBitmap = coastBitmap;
+    partner->goesCoastBitmap = goesCoastBitmap;
+    partner->media = media;
+    partner->contraste = contraste;
+    partner->colourEditorOpen = colourEditorOpen;
+    partner->unattended = true;
+    partner->gate.quiet = true;
+    if (!partner->abrefiche_secre(scene.fich)) return nullptr;
+    return partner;
+}
+
+std::vector<Viewer::ProductRun> Viewer::makeProducts(
+    const std::vector<products::ProductEntry>& entries, const fs::path& dir,
+    const display::MarkPainter& painter) {
+    const int total = static_cast<int>(entries.size());
+    const auto groups = byOutputFile(entries, scene.bsc);
+    std::vector<ProductRun> runs(entries.size());
+    std::atomic<std::size_t> nextGroup{0};
+    std::atomic<int> done{0};
+    // Each thread makes whole groups on its own viewer, with its own reader of the file; an
+    // entry that throws is reported like any other that fails.
+    const auto work = [&](Viewer& v, bool reports) {
+        for (std::size_t g; (g = nextGroup++) < groups.size();)
+            for (const int i : groups[g]) {
+                if (reports) host.progress(done, total);
+                auto& run = runs[static_cast<std::size_t>(i)];
+                try {
+                    run = v.makeProduct(entries[static_cast<std::size_t>(i)], dir, painter);
+                } catch (const std::exception& e) {
+                    run = {entries[static_cast<std::size_t>(i)].header,
+                           {},
+                           std::string("the picture could not be made: ") + e.what(),
+                           0,
+                           {}};
+                }
+                ++done;
+            }
+    };
+    station::ConsoleHost quiet;
+    std::unique_ptr<Viewer> partner;
+    if (productThreads > 1 && groups.size() > 1) partner = productPartner(quiet);
+    std::thread other;
+    if (partner) other = std::thread(work, std::ref(*partner), false);
+    work(*this, true);
+    if (other.joinable()) other.join();
+    return runs;
+}
+
+std::vector<Viewer::ProductRun> Viewer::tualotuyo(const display::MarkPainter& painter,
+                                                  const fs::path& nativeFile) {
     fs::path file = nativeFile;
     if (file.empty()) {
         cualesdatea();
@@ -175,7 +263,8 @@ std::vector<Viewer::ProductRun> Viewer::tualotuyo(const display::MarkPainter& pa
     if (!opened) {
         // Said once per file and version, not at every tick while it stays broken.
         std::error_code ec;
-        const auto id = file.string() + "@" + std::to_string(fs::last_write_time(file, ec).time_since_epoch().count());
+        const auto id = file.string() + "@" +
+                        std::to_string(fs::last_write_time(file, ec).time_since_epoch().count());
         if (id == unreadable_ante) return {};
         unreadable_ante = id;
         return {{file.filename().string(), {}, "the Native file cannot be read", 0, {}}};
@@ -188,10 +277,9 @@ std::vector<Viewer::ProductRun> Viewer::tualotuyo(const display::MarkPainter& pa
     std::vector<ProductRun> runs;
     for (const auto& skipped : list.skipped) runs.push_back({"product.txt", {}, skipped, 0, {}});
     const int total = static_cast<int>(list.entries.size());
-    for (int i = 0; i < total; ++i) {
-        host.progress(i, total);
-        runs.push_back(makeProduct(list.entries[i], cdo() / "prods", painter));
-    }
+    auto made = makeProducts(list.entries, cdo() / "prods", painter);
+    runs.insert(runs.end(), std::make_move_iterator(made.begin()),
+                std::make_move_iterator(made.end()));
     host.progress(total, total);
     // The slot is done once every entry had its turn, made or not.
     date_ante = *key;
@@ -202,7 +290,8 @@ std::vector<Viewer::ProductRun> Viewer::tualotuyo(const display::MarkPainter& pa
 
 namespace tesmar {
 
-Viewer::ProductRun Viewer::tualotuyo_now(const products::ProductForm& form, const display::MarkPainter& painter) {
+Viewer::ProductRun Viewer::tualotuyo_now(const products::ProductForm& form,
+                                         const display::MarkPainter& painter) {
     ProductRun refused{form.listText, {}, {}, 0, {}};
     if (scene.fich.empty() || !fs::exists(scene.fich)) {
         refused.why = "open a Native file first";
@@ -233,7 +322,8 @@ Viewer::ProductRun Viewer::tualotuyo_now(const products::ProductForm& form, cons
     job.titleWord = output->titleWord;
     job.quality = 80;
     // The list text without its "## " and its last two characters names the picture.
-    std::string name = form.listText.size() > 5 ? form.listText.substr(3, form.listText.size() - 5) : std::string{};
+    std::string name = form.listText.size() > 5 ? form.listText.substr(3, form.listText.size() - 5)
+                                                : std::string{};
     for (auto& c : name)
         if (c == '/' || c == '\\') c = '_';
     job.file = cdo() / "creas" / (name + "_" + scene.bsc + ".jpg");

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -207,6 +208,14 @@ public:
                                                         const display::MarkPainter& painter);
     // "Show_it_now": the product window's entry made on the current file into creas/.
     ProductRun tualotuyo_now(const products::ProductForm& form, const display::MarkPainter& painter);
+    // Makes the entries on the current scene into `dir`, on `productThreads` threads (each a
+    // viewer of its own with the same settings and file); gives what each entry gave, in
+    // list order.
+    std::vector<ProductRun> makeProducts(const std::vector<products::ProductEntry>& entries,
+                                         const std::filesystem::path& dir, const display::MarkPainter& painter);
+    // A viewer with this one's settings on the same file, for another thread of the product
+    // cycle; nothing when the file cannot be opened again.
+    std::unique_ptr<Viewer> productPartner(station::Host& quietHost) const;
     // Makes every entry for `nativeFile` (or the newest slot of nats/ when empty) unless that
     // slot was done already. Returns what each entry gave.
     std::vector<ProductRun> tualotuyo(const display::MarkPainter& painter, const std::filesystem::path& nativeFile = {});
@@ -299,6 +308,8 @@ public:
     std::string unreadable_ante;  // the last Native file the cycle could not read, and its time
     // Asked once for a coast mask in this session; unattended runs never ask.
     bool unattended = false;
+    // The product cycle's entries are independent: two threads make them on two cores.
+    int productThreads = 2;
 
 private:
     std::filesystem::path cdo_;

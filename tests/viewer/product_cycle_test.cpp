@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <set>
+#include <sstream>
 
 #include "common/scripted_host.h"
 #include "tests/support/viewer_station.h"
@@ -15,7 +20,8 @@ using testing_support::TempDir;
 // A station with a band of lines around the equator for slot 2013-05-01 12:00; channel 7 is
 // not in the file, so entries that need it must fail on their own.
 struct Station : testing_support::ViewerStation {
-    std::vector<std::string> stamps;
+    std::vector<std::string> stamps;  // in the order the two threads of the cycle drew them
+    std::mutex stamping;
 
     Station() {
         writeSlot("201305011200");
@@ -30,24 +36,27 @@ struct Station : testing_support::ViewerStation {
         dir.native("nats/" + slot + ".nat", s);
     }
     std::vector<tesmar::Viewer::ProductRun> tick() {
-        return viewer.tualotuyo([this](tesmar::display::Image24&, const tesmar::display::DrawList& marks) {
-            stamps.push_back(marks.empty() ? std::string{} : marks.back().text);
-        });
+        return viewer.tualotuyo(
+            [this](tesmar::display::Image24&, const tesmar::display::DrawList& marks) {
+                const std::lock_guard lock(stamping);
+                stamps.push_back(marks.empty() ? std::string{} : marks.back().text);
+            });
     }
     std::set<std::string> products() const {
         std::set<std::string> names;
         if (fs::exists(dir / "prods"))
-            for (const auto& f : fs::directory_iterator(dir / "prods")) names.insert(f.path().filename().string());
+            for (const auto& f : fs::directory_iterator(dir / "prods"))
+                names.insert(f.path().filename().string());
         return names;
     }
 };
 
 constexpr const char* kList =
     "## eur zoom\nc\n3\n2\n1\n0\n0\n5\n"
-    "## abs\ns\n7\n\n\n0\n0\n5\n"                   // channel 7 is absent
+    "## abs\ns\n7\n\n\n0\n0\n5\n"  // channel 7 is absent
     "## dif slice-3;120\nd\n9\n10\n\n0\n0\n5\n"
-    "## goe\ng\n4\n\n\n0\n0\n5\n"                   // no GOES imagery on this station
-    "## det\ns\n9\n\n\n0\n0\nfive\n"                // detail is not a number
+    "## goe\ng\n4\n\n\n0\n0\n5\n"     // no GOES imagery on this station
+    "## det\ns\n9\n\n\n0\n0\nfive\n"  // detail is not a number
     "## sea mercator -10 10 10 -10 0 0\ns\n9\n\n\n0\n0\n3\n";
 
 TEST(ProductCycle, MakesEveryEntryThatCanBeMadeAndSkipsTheOthers) {
@@ -57,8 +66,9 @@ TEST(ProductCycle, MakesEveryEntryThatCanBeMadeAndSkipsTheOthers) {
 
     const auto runs = st.tick();
     ASSERT_EQ(runs.size(), 6u);
-    EXPECT_EQ(st.products(), (std::set<std::string>{"eur_c321r5_201305011200.jpg", "dif_d910r5_201305011200.jpg",
-                                                    "sea_s9r3_201305011200.jpg"}));
+    EXPECT_EQ(st.products(),
+              (std::set<std::string>{"eur_c321r5_201305011200.jpg", "dif_d910r5_201305011200.jpg",
+                                     "sea_s9r3_201305011200.jpg"}));
     for (const auto& r : runs) {
         EXPECT_EQ(r.file.empty(), !r.why.empty()) << r.entry;
         if (r.file.empty()) continue;
@@ -82,8 +92,44 @@ TEST(ProductCycle, MakesEveryEntryThatCanBeMadeAndSkipsTheOthers) {
 
     // The stamp: the label, the slot's date, the code's separator and the title.
     ASSERT_EQ(st.stamps.size(), 3u);
-    EXPECT_NE(st.stamps[0].find("2013-05-01 12:00   Composite"), std::string::npos) << st.stamps[0];
-    EXPECT_NE(st.stamps[2].find("2013-05-01 12:00  Single"), std::string::npos) << st.stamps[2];
+    const auto stamped = [&](const std::string& text) {
+        return std::any_of(st.stamps.begin(), st.stamps.end(),
+                           [&](const std::string& s) { return s.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(stamped("2013-05-01 12:00   Composite"));
+    EXPECT_TRUE(stamped("2013-05-01 12:00  Single"));
+}
+
+// Two threads make the same pictures as one, byte for byte, and report them in list order;
+// entries that write the same file stay in list order, so the last one is kept.
+TEST(ProductCycle, TwoThreadsMakeWhatOneMakes) {
+    const std::string list = std::string(kList) +
+                             "## air\nf\n5\n6\n1\n0\n0\n2\n"
+                             "## hrv zoom\nh\n12\n12\n9\n0\n0\n5\n"
+                             "## com\nc\n9\n5\n1\n0\n0\n1\n"
+                             "## com\nc\n9\n5\n1\n10\n0\n1\n";
+    std::map<std::string, std::string> pictures[2];
+    std::vector<std::string> order[2];
+    for (const int threads : {1, 2}) {
+        Station st;
+        st.dir.write("product.txt", list);
+        st.viewer.productThreads = threads;
+        for (const auto& r : st.tick()) {
+            order[threads - 1].push_back(r.entry + " " + r.file.filename().string() + " " + r.why);
+            if (r.file.empty()) continue;
+            std::ifstream in(r.file, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            pictures[threads - 1][r.file.filename().string()] = bytes.str();
+        }
+        EXPECT_EQ(st.stamps.size(), 7u);
+        station::ConsoleHost quiet;
+        EXPECT_NE(st.viewer.productPartner(quiet), nullptr)
+            << "the second thread has a viewer of its own";
+    }
+    EXPECT_EQ(order[0], order[1]);
+    EXPECT_EQ(pictures[0].size(), 6u);
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "a picture differs between one and two threads";
 }
 
 TEST(ProductCycle, EachSlotIsMadeOnce) {
@@ -92,7 +138,8 @@ TEST(ProductCycle, EachSlotIsMadeOnce) {
     st.viewer.controls.coastLines = true;  // but the station has no coast mask
     const auto made = st.tick();
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_NE(made[0].note.find("coast mask"), std::string::npos) << "made without coasts, and said so";
+    EXPECT_NE(made[0].note.find("coast mask"), std::string::npos)
+        << "made without coasts, and said so";
     EXPECT_TRUE(st.host.messages.empty());
     const auto first = fs::last_write_time(st.dir / "prods/ir_s9r4_201305011200.jpg");
 
@@ -104,7 +151,8 @@ TEST(ProductCycle, EachSlotIsMadeOnce) {
 
     // The next slot arrives.
     st.writeSlot("201305011215");
-    fs::last_write_time(st.dir / "nats/201305011215.nat", fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    fs::last_write_time(st.dir / "nats/201305011215.nat",
+                        fs::file_time_type::clock::now() + std::chrono::seconds(5));
     const auto runs = st.tick();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].file.filename(), "ir_s9r4_201305011215.jpg");

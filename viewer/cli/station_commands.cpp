@@ -67,6 +67,8 @@ int productsCommand(const ProductsOptions& o, CommandRun& run) {
     v.controls.towns = !o.noTowns;
     // A once-only run takes the newest file whatever its age.
     v.srtime0 = {};
+    // Both threads of the cycle draw names: the painter is readied here, on the main thread.
+    if (run.preparePainting) run.preparePainting();
     auto& out = run.out;
     auto tick = [&] {
         const auto runs = v.tualotuyo(run.painter, o.file.empty() ? fs::path{} : fs::path(o.file));

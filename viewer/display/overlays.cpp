@@ -42,6 +42,9 @@ public:
         if (b < 0 || b >= static_cast<int>(row_.size()) * 8) return -1;
         return (row_[static_cast<std::size_t>(b / 8)] >> (7 - b % 8)) & 1;
     }
+    // The byte holding bit b (b inside the row), to pass over runs without a mark at once.
+    std::uint8_t byteOf(int b) const { return row_[static_cast<std::size_t>(b / 8)]; }
+    bool holds(int b) const { return b >= 0 && b < static_cast<int>(row_.size()) * 8; }
 
 private:
     int fd_;
@@ -73,6 +76,11 @@ void burnVisIr(const OverlayContext& c, MaskFile& mask, Burner& burn) {
         const int a = map.storedLine(row) + s.sol;
         if (!mask.load(a)) continue;
         for (int i = std::max(firstColumn, 0); i < w.lac + s.eac; ++i) {
+            // Columns run against the bits: a clear byte passes over the rest of its bits.
+            if (const int b = 3711 - i; mask.holds(b) && mask.byteOf(b) == 0) {
+                i += b % 8;
+                continue;
+            }
             if (!renavigate && (i - s.eac - w.fic) % map.degra != 0) continue;
             if (mask.bit(3711 - i) != 1) continue;
             if (!renavigate) {
@@ -109,8 +117,14 @@ void burnHrv(const OverlayContext& c, MaskFile& mask, bool fullHrvMask, Burner& 
         if (fullHrvMask) {
             for (int m = 0; m < 3; ++m) {
                 if (!mask.load(11135 - 3 * (a + flag) - m)) continue;
-                for (int i = std::max(firstColumn, 0); i < w.lac + w.visof; ++i)
+                for (int i = std::max(firstColumn, 0); i < w.lac + w.visof; ++i) {
+                    // Here a clear bit is a coast: a full byte passes over the rest of its bits.
+                    if (const int b = 11133 - i; mask.holds(b) && mask.byteOf(b) == 0xff) {
+                        i += b % 8;
+                        continue;
+                    }
                     if (mask.bit(11133 - i) == 0) place(a, i, m);
+                }
             }
         } else {
             if (!mask.load(a - 1)) continue;

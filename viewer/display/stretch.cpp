@@ -1,14 +1,22 @@
 #include "viewer/display/stretch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tesmar::display {
 
 namespace {
 
+// The rendered byte depends only on the plane and the raster byte: it is worked out once for
+// each of the 3 x 256 pairs and looked up for every cell.
 template <class PerComponent>
 Image24 render(const Raster& g, const PictureGeometry& geo, PerComponent value) {
+    std::array<std::array<std::uint8_t, 256>, 3> table;
+    for (int p = 0; p < 3; ++p)
+        for (int v = 0; v < 256; ++v)
+            table[static_cast<std::size_t>(p)][static_cast<std::size_t>(v)] =
+                value(p, static_cast<std::uint8_t>(v));
     Image24 out(std::max(geo.width, 0), std::max(geo.height, 0));
     for (int y = 0; y < out.height; ++y) {
         const int row = geo.rasterRow(y);
@@ -16,7 +24,8 @@ Image24 render(const Raster& g, const PictureGeometry& geo, PerComponent value) 
             const int col = geo.rasterCol(x);
             std::uint8_t* px = out.pixel(x, y);
             if (!Raster::inside(row, col)) continue;
-            for (int p = 0; p < 3; ++p) px[p] = value(p, g.at(p, row, col));
+            for (std::size_t p = 0; p < 3; ++p)
+                px[p] = table[p][g.at(static_cast<int>(p), row, col)];
         }
     }
     return out;
@@ -41,19 +50,22 @@ std::uint8_t clip(double v) {
 PlaneStats planeStatistics(const Raster& g, const PictureGeometry& geo) {
     PlaneStats st;
     for (int p = 0; p < 3; ++p) {
-        double s = 0, q = 0;
-        long n = 0;
+        // Counted per byte value first: the sums of whole numbers are then exact.
+        std::array<long, 256> histogram{};
         for (int y = 0; y < geo.height; ++y) {
             const int row = geo.rasterRow(y);
             for (int x = 0; x < geo.width; ++x) {
                 const int col = geo.rasterCol(x);
-                if (!Raster::inside(row, col)) continue;
-                const int v = g.at(p, row, col);
-                if (v == 0 || v == 255) continue;
-                s += v;
-                q += static_cast<double>(v) * v;
-                ++n;
+                if (Raster::inside(row, col)) ++histogram[g.at(p, row, col)];
             }
+        }
+        double s = 0, q = 0;
+        long n = 0;
+        for (int v = 1; v < 255; ++v) {
+            const long k = histogram[static_cast<std::size_t>(v)];
+            s += static_cast<double>(v) * static_cast<double>(k);
+            q += static_cast<double>(v) * v * static_cast<double>(k);
+            n += k;
         }
         const double count = static_cast<double>(n + 1);
         const double mean = s / count;
@@ -73,7 +85,8 @@ Image24 bitmapea_r(const Raster& g, const PictureGeometry& geo) {
     return render(g, geo, [](int, std::uint8_t v) { return static_cast<std::uint8_t>(255 - v); });
 }
 
-Image24 bitmapea_c(const Raster& g, const PictureGeometry& geo, PictureKind kind, const ContrastControls& c) {
+Image24 bitmapea_c(const Raster& g, const PictureGeometry& geo, PictureKind kind,
+                   const ContrastControls& c) {
     if (geo.empty()) return {};
     const auto st = planeStatistics(g, geo);
     const double gain = stretchGain(kind, c.contrastLevel);
@@ -88,7 +101,8 @@ Image24 bitmapea_c(const Raster& g, const PictureGeometry& geo, PictureKind kind
     });
 }
 
-Image24 bitmapea_x(const Raster& g, const PictureGeometry& geo, PictureKind kind, const ContrastControls& c) {
+Image24 bitmapea_x(const Raster& g, const PictureGeometry& geo, PictureKind kind,
+                   const ContrastControls& c) {
     if (geo.empty()) return {};
     const auto st = planeStatistics(g, geo);
     const double a = c.adjustHeight - 3;
@@ -99,7 +113,8 @@ Image24 bitmapea_x(const Raster& g, const PictureGeometry& geo, PictureKind kind
         const auto i = static_cast<std::size_t>(p);
         if (visIr && !st.anyValid[2] && st.mean[i] == 0) return 0;
         const double shift = a * st.sd[i] * std::fabs(a) / 10;
-        const auto value = clip(std::trunc(255 / (1 + std::exp(-gain * (v - st.mean[i] + shift) / 42))));
+        const auto value =
+            clip(std::trunc(255 / (1 + std::exp(-gain * (v - st.mean[i] + shift) / 42))));
         return invert ? static_cast<std::uint8_t>(255 - value) : value;
     });
 }
