@@ -42,6 +42,14 @@ int cli::fail(std::ostream& err, const std::string& why) {
     return 1;
 }
 
+int cli::CommandHost::refuse(std::ostream& err, const std::string& what) const {
+    return fail(err, held_.empty() ? what : what + ": " + held_.back());
+}
+
+void cli::CommandHost::tellNotes(std::ostream& err) const {
+    for (const auto& note : held_) err << "tesmar: " << note << '\n';
+}
+
 int cli::usage(std::ostream& err, const std::string& command, const std::string& why) {
     err << "tesmar " << command << ": " << why << " (tesmar " << command
         << " --help lists the options)\n";

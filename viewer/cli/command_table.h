@@ -6,6 +6,10 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/host.h"
 
 #include "viewer/display/overlays.h"
 
@@ -45,6 +49,20 @@ void runs(CLI::App& command, CommandRun& run, std::shared_ptr<State> state,
 
 // A refusal of the input (a file, a point): one line, exit code 1.
 int fail(std::ostream& err, const std::string& why);
+
+// The desktop's messages during a command: held, then said with its outcome, as the reason of
+// a refusal (still one line) or as notes after a success.
+class CommandHost : public station::ConsoleHost {
+public:
+    void message(std::string_view text) override { held_.emplace_back(text); }
+    // "tesmar: what: the last message", exit code 1.
+    int refuse(std::ostream& err, const std::string& what) const;
+    // Each message held, one line each.
+    void tellNotes(std::ostream& err) const;
+
+private:
+    std::vector<std::string> held_;
+};
 // A command line that parses but does not make sense (a rule between options): one line,
 // exit code 2, as the parser's own refusals.
 int usage(std::ostream& err, const std::string& command, const std::string& why);

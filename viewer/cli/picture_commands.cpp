@@ -57,31 +57,31 @@ bool build(Viewer& v, const ShowOptions& o) {
 int show(const ShowOptions& o, CommandRun& run) {
     if (o.kind == "single" && !o.picture.hasChannel())
         return usage(run.err, "show", "a single-channel picture needs --channel K");
-    station::ConsoleHost host;
+    CommandHost host;
     const station::SystemClock clock;
     Viewer v(host, clock,
              o.dir.empty() ? std::filesystem::current_path() : std::filesystem::path(o.dir));
     v.oncre();
     v.unattended = true;
-    if (!v.abrefiche_secre(o.file)) return 1;
+    if (!v.abrefiche_secre(o.file)) return host.refuse(run.err, "cannot read " + o.file);
     o.picture.applyWindow(v);
     v.controls.channel = o.kind == "hrv" ? "12" : o.picture.hasChannel() ? o.picture.channel : "1";
     v.nomcan();
     o.picture.applyRendering(v);
     v.controls.ihs = o.ihs;
-    if (!build(v, o)) return fail(run.err, "no picture was made");
+    if (!build(v, o)) return host.refuse(run.err, "no picture was made");
     std::string why;
-    if (!o.picture.applyZooms(v, why)) return fail(run.err, why);
+    if (!o.picture.applyZooms(v, why)) return host.refuse(run.err, why);
     if (o.slice.size() == 2) {
         compose::ColourSliceSettings settings;
         settings.lower = o.slice[0];
         settings.upper = o.slice[1];
-        if (!v.colourslice(settings)) return fail(run.err, "the picture could not be sliced");
+        if (!v.colourslice(settings)) return host.refuse(run.err, "the picture could not be sliced");
     }
     if (v.shown.incomplete)
         return fail(run.err, "the file ends early: an incomplete picture is not saved");
     auto picture = o.picture.finalPicture(v, why);
-    if (!picture) return fail(run.err, why);
+    if (!picture) return host.refuse(run.err, why);
     if (run.painter) run.painter(*picture, v.marks);
     const auto written = display::writePng(*picture, o.out);
     if (!written) return fail(run.err, written.error());
@@ -96,6 +96,7 @@ int show(const ShowOptions& o, CommandRun& run) {
     j["prodnr"] = v.prodnr;
     if (!v.rangeLabel.empty()) j["range"] = v.rangeLabel;
     run.out << station::jsonLine(j) << '\n';
+    host.tellNotes(run.err);
     return 0;
 }
 

@@ -36,7 +36,7 @@ struct SequenceOptions {
 
 int sequence(const SequenceOptions& o, CommandRun& run) {
     const auto type = products::sequenceTypeOfKey(o.type);
-    station::ConsoleHost host;
+    CommandHost host;
     host.answerAsk = o.clean;  // --clean is the answer to "delete the old pictures?"
     const station::SystemClock clock;
     Viewer v(host, clock, stationOf(o.dir));
@@ -67,6 +67,7 @@ int sequence(const SequenceOptions& o, CommandRun& run) {
         if (!p.note.empty()) run.out << "  (" << p.note << ")";
         run.out << '\n';
     }
+    host.tellNotes(run.err);
     return made.made() == static_cast<int>(made.pictures.size()) ? 0 : 1;
 }
 
@@ -98,7 +99,7 @@ bool firstPicture(Viewer& v, const std::string& picture) {
 int stats(const StatsOptions& o, CommandRun& run) {
     const auto statistic = compose::statisticNamed(o.kind);
     const std::vector<fs::path> natives(o.natives.begin(), o.natives.end());
-    station::ConsoleHost host;
+    CommandHost host;
     // The evolution's question: the maximum of the counts (infrared) unless --minimum.
     host.answerAsk = !o.minimum;
     const station::SystemClock clock;
@@ -107,17 +108,19 @@ int stats(const StatsOptions& o, CommandRun& run) {
     v.unattended = true;
     o.options.applyWindow(v);
     if (!v.abrefiche_secre(natives.front()))
-        return fail(run.err, "the first file cannot be read: " + natives.front().string());
+        return host.refuse(run.err, "the first file cannot be read: " + natives.front().string());
     v.nomcan();
     o.options.applyRendering(v);
     if (!firstPicture(v, o.picture))
-        return fail(run.err, "no picture could be made of " + natives.front().string());
+        return host.refuse(run.err, "no picture could be made of " + natives.front().string());
 
     const auto made = temporalStatistic(v, *statistic, natives, "tesmar stats");
-    if (!made.made) return fail(run.err, "no statistic was made");
+    if (!made.made) return host.refuse(run.err, "no statistic was made");
     if (run.painter) run.painter(v.picture, v.marks);
     const auto written = display::writePng(v.picture, o.out);
     if (!written) return fail(run.err, written.error());
+    // The picture is written; its temperature file is part of what was asked.
+    if (!made.netcdfError.empty()) return fail(run.err, o.out + " written, but not its temperature file: " + made.netcdfError);
     station::Json j;
     j["out"] = o.out;
     j["width"] = v.picture.width;
@@ -127,7 +130,8 @@ int stats(const StatsOptions& o, CommandRun& run) {
     j["skipped"] = static_cast<int>(made.skipped.size());
     if (!made.netcdf.empty()) j["netcdf"] = made.netcdf.string();
     run.out << station::jsonLine(j) << '\n';
-    return made.netcdfError.empty() ? 0 : 1;
+    host.tellNotes(run.err);
+    return 0;
 }
 
 std::vector<std::string> sequenceTypes() {

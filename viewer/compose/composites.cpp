@@ -204,6 +204,16 @@ struct ComplexInputs {
     std::optional<std::string> error;
 };
 
+// Why a composite found nothing to show; the channels of reflected sunlight are the usual
+// reason, as they are empty wherever it is night.
+std::string noValues(const ComplexInputs& in) {
+    std::string why = "No cell of the window has values in these channels";
+    for (std::size_t k = 0; k < 3; ++k)
+        if ((in.a[k] >= 1 && in.a[k] <= 3) || (in.b[k] >= 1 && in.b[k] <= 3))
+            return why + " (channels 1 to 3 measure reflected sunlight: they hold nothing at night)";
+    return why;
+}
+
 ComplexInputs complexInputs(const Scene& s, const ComplexSettings& settings) {
     ComplexInputs in;
     for (std::size_t k = 0; k < 3; ++k) {
@@ -257,7 +267,7 @@ BuildResult superseis(const Scene& s, const ComplexSettings& settings, const dis
         fx.fxmin = 0;
         display::resalta_c(built, fx, geo, static_cast<int>(k), 1, controls);
     }
-    if (!anyValid) return failure("No cell of the window has values in these channels");
+    if (!anyValid) return failure(noValues(in));
     g = std::move(built);
     BuildResult out;
     out.ok = true;
@@ -309,7 +319,7 @@ BuildResult superseis_f(const Scene& s, const ComplexSettings& settings, bool ta
         fx.fxmin = 1;
         display::resalta_ca(built, fx, geo, slot, in.a[k], mapping);
     }
-    if (!anyValid) return failure("No cell of the window has values in these channels");
+    if (!anyValid) return failure(noValues(in));
     g = std::move(built);
     BuildResult out;
     out.ok = true;
