@@ -183,7 +183,16 @@ ReceptionCycle::Decompression ReceptionCycle::decompress(const std::string& slot
     std::vector<fs::path> inputs;
     // The list of what was decompressed starts afresh only here: a processor restarted before
     // the assembly finds the last slot's list and deletes its inputs as the first one would.
+    // What is still there of the last list stays on it: a restart may have left it undeleted
+    // when another slot closed in between.
+    std::vector<std::string> undeleted;
+    {
+        std::ifstream last(paths_.cdo / "todel_hrit.txt");
+        for (std::string line; std::getline(last, line);)
+            if (!line.empty() && fs::is_regular_file(line, ec)) undeleted.push_back(line);
+    }
     std::ofstream todel(paths_.cdo / "todel_hrit.txt", std::ios::trunc);
+    for (const auto& line : undeleted) todel << line << '\n';
     int count = 0;
     for (const auto& e : expected) {
         const auto input = paths_.received / e.name;

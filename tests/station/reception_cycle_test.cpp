@@ -405,4 +405,23 @@ TEST(CatchUp, AProcessorStoppedBetweenThePhasesLeavesNoSlotBehind) {
     EXPECT_EQ(st.receivedLeft(), 2 * 2) << "its decompressed segments went after its assembly";
 }
 
+// Stopped after decompressing the closed slot and started again as the next one closes: the
+// next slot goes first, the earlier one is caught up, and the inputs of both go.
+TEST(CatchUp, ARestartAsTheNextSlotClosesLosesNeither) {
+    Station st;
+    st.receive(kSlot);
+    st.cycle->tick();
+    ASSERT_EQ(st.decompressed, 112);
+    st.restart();
+    st.clock.advance(std::chrono::minutes(15));
+    st.receive("201906121045");
+    st.cycle->tickBoth();
+    EXPECT_TRUE(fs::exists(st.native("201906121045")));
+    EXPECT_EQ(st.receivedLeft(), 2 * 2) << "the decompressed segments of both slots went";
+    st.cycle->tickBoth();
+    EXPECT_TRUE(st.said(std::string("catching up slot ") + kSlot));
+    EXPECT_TRUE(fs::exists(st.native()));
+    EXPECT_EQ(st.decompressed, 2 * 112);
+}
+
 }  // namespace
