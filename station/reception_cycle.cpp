@@ -254,8 +254,9 @@ void ReceptionCycle::catchUp() {
     const auto root = outputRoot();
     if (!resumeLooked_) {
         resumeLooked_ = true;
-        // Caught up before a stop, but not assembled: the working folder holds what was
-        // decompressed, and its inputs may be gone already.
+        // Decompressed before a stop but not assembled (caught up, or a closed slot the next
+        // one overtook during the restart): its working folder holds what was decompressed,
+        // and its inputs may be gone already.
         for (const auto& slot : readTriedSlots(paths_.cdo)) {
             const auto start = slot_time::epochSeconds(slot);
             if (slot < datea_ && start && now() - *start <= kCatchUpSeconds && fs::is_directory(workDir(slot)) &&
