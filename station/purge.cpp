@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <set>
 
 #include "common/atomic_file.h"
 #include "common/folder_paths.h"
@@ -226,7 +227,8 @@ class Purger {
             const auto name = it->path().filename().string();
             std::int64_t keep = 0;
             if (isSlotName(name)) {
-                if (name == c_.closedSlot || name == c_.receivingSlot) continue;
+                if (name == c_.closedSlot || name == c_.receivingSlot || name == c_.catchUpSlot)
+                    continue;
                 keep = kSlotFolderSeconds;
             } else if (name.size() == 12 + kMeteosat7Suffix.size() &&
                        name.ends_with(kMeteosat7Suffix) &&
@@ -246,10 +248,23 @@ class Purger {
     void received(const PurgePolicy& p) {
         const std::int64_t n1 = std::int64_t{p.receivedMinutes} * 60;
         const std::int64_t n2 = std::int64_t{p.received13Minutes} * 60;
+        std::set<std::string> waiting;
+        if (c_.catchUpService) {
+            const auto root = c_.outputRoot.empty() ? c_.paths.cdo : c_.outputRoot;
+            const auto pending = pendingSlots(
+                {c_.paths.cdo, c_.paths.received, root, *c_.catchUpService, c_.closedSlot, now_});
+            waiting.insert(pending.begin(), pending.end());
+        }
+        // In both folders: received13 may be the received folder itself.
+        const auto kept = [&](const std::string& name) {
+            if (waiting.empty()) return false;
+            const auto slot = receivedSlotOf(name, *c_.catchUpService);
+            return slot && waiting.contains(*slot);
+        };
         files(c_.paths.received, "received",
-              [&](const std::string&, std::int64_t age) { return age > n1; });
+              [&](const std::string& name, std::int64_t age) { return age > n1 && !kept(name); });
         files(c_.paths.received13, "received13",
-              [&](const std::string&, std::int64_t age) { return age > n2; });
+              [&](const std::string& name, std::int64_t age) { return age > n2 && !kept(name); });
     }
 
     // Only slot + ".nat" is ever considered, so the files a user keeps beside the station's own

@@ -20,6 +20,7 @@
 
 #include "common/clock.h"
 #include "common/result.h"
+#include "station/catch_up.h"
 #include "station/station_paths.h"
 
 namespace station {
@@ -80,6 +81,12 @@ struct PurgeContext {
     std::string receivingSlot;  // the slot coming in now
     std::function<void(const std::string&)> log;
     std::filesystem::path home;  // empty: the user's home directory
+    std::string catchUpSlot;     // the older slot the cycle catches up, if any
+    // The service whose missed slots the cycle catches up (nothing: it makes no Native files),
+    // and the root whose nats/ holds their Native files (empty: the station directory). The
+    // received segments of a slot still waiting to be caught up are kept up to a day.
+    std::optional<SlotService> catchUpService;
+    std::filesystem::path outputRoot;
 };
 
 struct PurgeReport {
@@ -89,6 +96,9 @@ struct PurgeReport {
 };
 
 // One purge of the station directory (never the remote output root) and the received folders.
+// Besides the closed slot and the slot being received, the working folder of the slot being
+// caught up stays, and so do the received files of the slots still waiting to be caught up, as
+// long as those slots are at most a day old.
 // Ages are those of the modification times against the clock. A deletion that fails is
 // passed over; the next cycle tries again.
 PurgeReport purga(const PurgeContext& context);

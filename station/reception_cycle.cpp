@@ -1,6 +1,8 @@
 #include "station/reception_cycle.h"
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -47,6 +49,15 @@ bool copyWhole(const fs::path& from, const fs::path& to) {
         .ok();
 }
 
+// Gives a file the modification time of a slot's start; the file itself, never a link's target.
+bool dateAsSlot(const fs::path& file, const std::string& slot) {
+    const auto start = slot_time::epochSeconds(slot);
+    if (!start) return false;
+    const timespec t{static_cast<time_t>(*start), 0};
+    const timespec times[2] = {t, t};
+    return ::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // Moves a file into place without replacing anything there.
 bool moveNoReplace(const fs::path& from, const fs::path& to) {
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
@@ -74,6 +85,8 @@ void ReceptionCycle::start() {
         if (!fs::exists(paths_.cdo / name)) std::ofstream(paths_.cdo / name);
     srtime0_ = now() - 90 * 60;
     datea_ = slot_time::fromEpochSeconds(now() - settings_.refresh() * 60, settings_.refresh());
+    resume_.clear();
+    resumeLooked_ = false;
 }
 
 void ReceptionCycle::tick() {
@@ -83,14 +96,18 @@ void ReceptionCycle::tick() {
         if (!paths_.received.empty() && fs::is_directory(paths_.received) && !fs::exists(paths_.received / "check.tst"))
             std::ofstream(paths_.received / "check.tst");
         cualesdatea();
-        if (!settings_.noNats) deco();
+        if (!settings_.noNats && closedSlotDone(deco())) catchUp();
         local_transfi();
         if (afterDecompression) afterDecompression();
     } else {
         log_.rotate(datea_);  // also when no Native files are made
-        if (!settings_.noNats) doma();
+        if (!settings_.noNats) {
+            doma();  // the closed slot first, always
+            if (catchUp_) assemble(*catchUp_, true);
+        }
         purga_lrit();
         if (afterAssembly) afterAssembly();
+        catchUp_.reset();
     }
     phase_ = 1 - phase_;
     running_ = false;
@@ -120,23 +137,26 @@ void ReceptionCycle::cualesdatea() {
     log_.line(":p1 mostrecentfile= " + local(srtime0_) + ":now= " + local(t) + ":closedslot= " + datea_);
 }
 
-void ReceptionCycle::deco() {
+ReceptionCycle::Decompression ReceptionCycle::deco() { return decompress(datea_); }
+
+ReceptionCycle::Decompression ReceptionCycle::decompress(const std::string& slot) {
     const auto t = clock_.now();
     log_.line("  ");
     log_.line("-----------------------------------------------------  ");
     log_.line(std::string("MSG-") + settings_.satellite + "  " + localDateText(t));
 
-    const auto work = workDir(datea_);
-    const auto epilogue = seg::epilogueName(settings_.satellite, settings_.rapidScan, datea_);
-    const auto prologue = seg::prologueName(settings_.satellite, settings_.rapidScan, datea_);
-    if (fs::exists(work / epilogue)) return;  // decompressed already
+    const auto work = workDir(slot);
+    const auto epilogue = seg::epilogueName(settings_.satellite, settings_.rapidScan, slot);
+    const auto prologue = seg::prologueName(settings_.satellite, settings_.rapidScan, slot);
+    if (fs::exists(work / epilogue)) return Decompression::Done;
 
-    const auto slotStart = slot_time::epochSeconds(datea_);
+    const auto slotStart = slot_time::epochSeconds(slot);
     const bool epilogueArrived = fs::exists(paths_.received / epilogue);
-    if (!slotStart || !(srtime0_ > *slotStart + (settings_.refresh() + 2) * 60 || epilogueArrived)) return;
+    if (!slotStart || !(srtime0_ > *slotStart + (settings_.refresh() + 2) * 60 || epilogueArrived))
+        return Decompression::Waiting;
 
     const auto lines = seg::readTemplate(paths_.cdo / seg::templateFileName(settings_.satellite, '2'));
-    const auto expected = seg::expectedSegments(lines, settings_.scanField(), datea_, true);
+    const auto expected = seg::expectedSegments(lines, settings_.scanField(), slot, true);
     // Nothing is taken while the reception client may still be writing part of the slot.
     std::vector<std::string> busy;
     for (const auto& e : expected)
@@ -145,12 +165,17 @@ void ReceptionCycle::deco() {
         if (fs::exists(paths_.received / name) && !settled(paths_.received / name)) busy.push_back(name);
     if (!busy.empty()) {
         log_.line(localTimeText(t) + " waiting for " + std::to_string(busy.size()) + " files still being written, among them " + busy.front());
-        return;
+        return Decompression::Waiting;
     }
 
-    log_.line(":p19 received= " + paths_.received.string() + ":now= " + localTimeText(t) + ":closedslot= " + datea_);
+    log_.line(":p19 received= " + paths_.received.string() + ":now= " + localTimeText(t) + ":closedslot= " + slot);
     std::error_code ec;
     if (fs::create_directories(work, ec)) log_.line(localTimeText(t) + ":Created directory " + work.string());
+    // Noted as tried once its working folder exists, never before: a processor stopped in
+    // between leaves the folder, which keeps the slot from being caught up only until the
+    // purge takes it.
+    if (const auto noted = addTriedSlot(paths_.cdo, slot, now()); !noted)
+        log_.line("Cannot note slot " + slot + " as tried: " + noted.error());
     log_.line(" ");
     log_.line(std::string("MSG-") + settings_.satellite + "  " + localDateText(t) + " " + localTimeText(t) +
               "      -----------------starting decompression  MSG --------");
@@ -158,7 +183,16 @@ void ReceptionCycle::deco() {
     std::vector<fs::path> inputs;
     // The list of what was decompressed starts afresh only here: a processor restarted before
     // the assembly finds the last slot's list and deletes its inputs as the first one would.
+    // What is still there of the last list stays on it: a restart may have left it undeleted
+    // when another slot closed in between.
+    std::vector<std::string> undeleted;
+    {
+        std::ifstream last(paths_.cdo / "todel_hrit.txt");
+        for (std::string line; std::getline(last, line);)
+            if (!line.empty() && fs::is_regular_file(line, ec)) undeleted.push_back(line);
+    }
     std::ofstream todel(paths_.cdo / "todel_hrit.txt", std::ios::trunc);
+    for (const auto& line : undeleted) todel << line << '\n';
     int count = 0;
     for (const auto& e : expected) {
         const auto input = paths_.received / e.name;
@@ -193,8 +227,57 @@ void ReceptionCycle::deco() {
             log_.line("Cannot copy " + name + " nor the stand-by " + standBy + " into " + work.string());
     }
     receivedMessage = localTimeText(clock_.now()) + "     " + std::to_string(count) + " more segments added and slot " +
-                      datea_ + " ready for eventual merge";
+                      slot + " ready for eventual merge";
     log_.line(receivedMessage);
+    return Decompression::Made;
+}
+
+bool ReceptionCycle::closedSlotDone(Decompression decompression) const {
+    if (hasNative(outputRoot(), datea_)) return true;
+    switch (decompression) {
+        case Decompression::Made:
+            return false;  // phase 1 assembles it next
+        case Decompression::Done:
+            // Decompressed, and phase 1 has had its go: what keeps it from a Native file (too
+            // few segments, a folder that cannot be written) is not mended by waiting.
+            return assemblyTried_ == datea_;
+        case Decompression::Waiting:
+            break;
+    }
+    // Not closed yet, or a file still being written: worth waiting for while the slot is
+    // young. Reception that stopped halfway through a slot must not hold the older slots back.
+    const auto start = slot_time::epochSeconds(datea_);
+    return !start || now() > *start + std::int64_t{2 * settings_.refresh() + 2} * 60;
+}
+
+void ReceptionCycle::catchUp() {
+    const auto root = outputRoot();
+    if (!resumeLooked_) {
+        resumeLooked_ = true;
+        // Decompressed before a stop but not assembled (caught up, or a closed slot the next
+        // one overtook during the restart): its working folder holds what was decompressed,
+        // and its inputs may be gone already.
+        for (const auto& slot : readTriedSlots(paths_.cdo)) {
+            const auto start = slot_time::epochSeconds(slot);
+            if (slot < datea_ && start && now() - *start <= kCatchUpSeconds && fs::is_directory(workDir(slot)) &&
+                !hasNative(root, slot))
+                resume_.push_back(slot);
+        }
+    }
+    std::optional<std::string> slot;
+    while (!slot && !resume_.empty()) {
+        const auto next = resume_.front();
+        resume_.erase(resume_.begin());
+        if (fs::is_directory(workDir(next)) && !hasNative(root, next)) slot = next;
+    }
+    if (!slot) {
+        const auto pending = pendingSlots({paths_.cdo, paths_.received, root, settings_.service(), datea_, now()});
+        if (pending.empty()) return;
+        slot = pending.front();
+    }
+    log_.line(localTimeText(clock_.now()) + " catching up slot " + *slot);
+    catchUp_ = *slot;
+    decompress(*slot);
 }
 
 void ReceptionCycle::local_transfi() {
@@ -213,8 +296,14 @@ void ReceptionCycle::local_transfi() {
 }
 
 void ReceptionCycle::doma() {
+    if (fs::exists(workDir(datea_) / seg::epilogueName(settings_.satellite, settings_.rapidScan, datea_)))
+        assemblyTried_ = datea_;
+    assemble(datea_, false);
+}
+
+void ReceptionCycle::assemble(const std::string& slot, bool caughtUp) {
     const auto root = outputRoot();
-    const auto work = workDir(datea_);
+    const auto work = workDir(slot);
     const auto t = [&] { return localTimeText(clock_.now()); };
     int files = 0;
     std::error_code ec;
@@ -224,15 +313,15 @@ void ReceptionCycle::doma() {
     log_.line(" ");
     fs::create_directories(root / "nats", ec);
     fs::create_directories(root / "natstemp", ec);
-    const auto name = datea_ + ".nat";
+    const auto name = slot + ".nat";
     if (fs::exists(root / "nats" / name) || fs::exists(root / "natstemp" / name) || files <= 27 ||
-        !fs::exists(work / seg::epilogueName(settings_.satellite, settings_.rapidScan, datea_)))
+        !fs::exists(work / seg::epilogueName(settings_.satellite, settings_.rapidScan, slot)))
         return;
 
     log_.line("MSG " + t() + " :starting check on missing decompressed segments");
-    log_.line(t() + "      Found " + std::to_string(files) + " decompressed segments in directory " + datea_);
-    const assembly::Slot slot{work, datea_, settings_.satellite, settings_.rapidScan};
-    const auto blanked = assembly::blank_missing(slot, seg::readTemplate(paths_.cdo / seg::templateFileName(settings_.satellite, '2')),
+    log_.line(t() + "      Found " + std::to_string(files) + " decompressed segments in directory " + slot);
+    const assembly::Slot input{work, slot, settings_.satellite, settings_.rapidScan};
+    const auto blanked = assembly::blank_missing(input, seg::readTemplate(paths_.cdo / seg::templateFileName(settings_.satellite, '2')),
                                                  paths_.cdo / "zeroh", paths_.cdo / "zeron",
                                                  [&](const std::string& text) { log_.line(text); });
     const int hrv = blanked.missingHrv - (settings_.rapidScan ? seg::kRssMissingHrv : 0);
@@ -250,14 +339,19 @@ void ReceptionCycle::doma() {
     if (nominal < seg::kSlotFiles) return;  // the next cycle tries again
 
     log_.line(t() + "----- Merging of " + std::to_string(files) + " segments into " + name + " started------------");
-    const auto made = assembly::assemble(slot, paths_.cdo / (settings_.rapidScan ? "cabecerr.nat" : "cabecero.nat"),
+    const auto made = assembly::assemble(input, paths_.cdo / (settings_.rapidScan ? "cabecerr.nat" : "cabecero.nat"),
                                          root / "natstemp" / name);
     if (!made) {
         log_.line(t() + "----- Merging of " + name + " failed: " + made.error());
         return;
     }
+    // The viewer's product cycle takes the newest file of nats/: a caught-up slot bears its own
+    // time, so that the newest slot stays the newest file. Dated before it is moved, it never
+    // shows there as new, and the moves keep the time.
+    if (caughtUp && !dateAsSlot(root / "natstemp" / name, slot))
+        log_.line(t() + "----- " + name + " cannot be dated " + slot + "; it may pass for the newest slot");
     if (!settings_.remote) {
-        const auto hhmm = datea_.substr(8, 4);
+        const auto hhmm = slot.substr(8, 4);
         if (fs::is_directory(root / "archived") && (hhmm == "0000" || hhmm == "1200"))
             copyWhole(root / "natstemp" / name, root / "archived" / name);
         if (!moveNoReplace(root / "natstemp" / name, root / "nats" / name))

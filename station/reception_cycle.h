@@ -4,6 +4,11 @@
 // Native files on; phase 1 assembles the slot and cleans up. Every step leaves a mark on disk
 // (the slot's epilogue in its working folder, its Native file in natstemp/ or nats/), so a
 // restarted station goes on where the marks show.
+//
+// Slots missed while the processor was stopped are caught up one per cycle, oldest first, once
+// the closed slot is done (see catch_up.h): phase 0 decompresses the caught-up slot after the
+// closed one, phase 1 assembles it after the closed one, so catching up never holds the newest
+// slot back.
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +19,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "station/catch_up.h"
 #include "station/station_log.h"
 #include "station/station_paths.h"
 
@@ -31,6 +37,7 @@ struct CycleSettings {
 
     int refresh() const { return rapidScan ? 5 : 15; }
     std::string scanField() const;
+    SlotService service() const { return {satellite, rapidScan}; }
 };
 
 // Decompresses received segments into a working folder; one result per input, in order.
@@ -57,14 +64,23 @@ public:
         tick();
     }
 
+    // What the decompression of a slot came to.
+    enum class Decompression {
+        Done,     // its epilogue was in its working folder already
+        Made,     // decompressed now
+        Waiting,  // not closed yet, or files still being written
+    };
+
     // The steps, for the cycle and for tests.
     void cualesdatea();
-    void deco();
+    Decompression deco();
     void local_transfi();
     void doma();
     void purga_lrit();
 
     const std::string& closedSlot() const { return datea_; }
+    // The older slot this cycle catches up, from its phase 0 to the end of its phase 1.
+    const std::optional<std::string>& catchingUp() const { return catchUp_; }
     int phase() const { return phase_; }
     std::filesystem::path outputRoot() const;
     std::filesystem::path workDir(const std::string& slot) const { return paths_.cdo / slot; }
@@ -81,6 +97,10 @@ public:
 private:
     std::int64_t now() const;
     bool settled(const std::filesystem::path& file) const;
+    Decompression decompress(const std::string& slot);
+    void assemble(const std::string& slot, bool caughtUp);
+    bool closedSlotDone(Decompression decompression) const;
+    void catchUp();
 
     StationPaths paths_;
     const Clock& clock_;
@@ -88,6 +108,12 @@ private:
     DecompressSegments decompress_;
     StationLog log_;
     std::string datea_;
+    std::optional<std::string> catchUp_;
+    std::string assemblyTried_;  // the closed slot, once phase 1 has had a go at assembling it
+    // Caught-up slots a stopped processor left decompressed but unassembled, taken up again
+    // first; looked for once per start, when catching up is first due.
+    std::vector<std::string> resume_;
+    bool resumeLooked_ = false;
     std::int64_t srtime0_ = 0;  // UTC epoch seconds of the newest received file
     int phase_ = 0;
     bool running_ = false;

@@ -34,12 +34,17 @@ Result<std::unique_ptr<Station>> Station::open(const std::filesystem::path& dir,
     cycle.afterAssembly = [self, &clock] {
         auto& c = *self->cycle_;
         if (const auto k = self->meteosat7_->doma_ana(c.closedSlot()); k.reported) c.missingMessage = k.message;
-        if (!c.settings().purge) return;
-        // The slot being received is the one after the closed slot.
-        const auto receiving = slot_time::ant_fecha(c.settings().refresh(), c.closedSlot(), c.settings().refresh());
-        purga(PurgeContext{c.paths(), clock, c.closedSlot(), receiving, [&c](const std::string& t) { c.log().line(t); }, {}});
+        if (c.settings().purge) purgeFor(c, clock);
     };
     return s;
+}
+
+PurgeReport purgeFor(ReceptionCycle& c, const Clock& clock) {
+    // The slot being received is the one after the closed slot.
+    const auto receiving = slot_time::ant_fecha(c.settings().refresh(), c.closedSlot(), c.settings().refresh());
+    const auto catchUpService = c.settings().noNats ? std::nullopt : std::optional(c.settings().service());
+    return purga(PurgeContext{c.paths(), clock, c.closedSlot(), receiving, [&c](const std::string& t) { c.log().line(t); },
+                              {}, c.catchingUp().value_or(""), catchUpService, c.outputRoot()});
 }
 
 }  // namespace station

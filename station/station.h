@@ -11,6 +11,7 @@
 #include "common/station_lock.h"
 #include "station/meteosat7.h"
 #include "station/other_products.h"
+#include "station/purge.h"
 #include "station/reception_cycle.h"
 
 namespace station {
@@ -35,5 +36,10 @@ private:
     std::unique_ptr<OtherProducts> otherProducts_;
     std::unique_ptr<Meteosat7> meteosat7_;
 };
+
+// One purge as the cycle stands: besides what the purge always keeps, the working folders of
+// the closed slot, the slot being received and the slot being caught up, and the received
+// segments of the slots still waiting to be caught up.
+PurgeReport purgeFor(ReceptionCycle& cycle, const Clock& clock);
 
 }  // namespace station

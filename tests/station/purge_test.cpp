@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "common/segment_name.h"
 #include "common/slot_time.h"
+#include "station/catch_up.h"
 #include "tests/support/reception.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,6 +47,8 @@ struct Station {
                                 (dir / "received13").string() + "/"};
     fs::path home = dir / "home";
     std::vector<std::string> logged;
+    std::optional<station::SlotService> catchUp;  // the service whose missed slots wait
+    std::string catchUpSlot;
 
     Station() {
         for (const auto& d : {paths.cdo, paths.received, paths.received13, home, dir / "outside"})
@@ -72,9 +77,15 @@ struct Station {
     }
     station::PurgeReport purge(const std::string& closed = "201906121145",
                                const std::string& receiving = "201906121200") {
-        const station::PurgeContext context{
-            paths, clock, closed, receiving, [this](const std::string& t) { logged.push_back(t); },
-            home};
+        const station::PurgeContext context{paths,
+                                            clock,
+                                            closed,
+                                            receiving,
+                                            [this](const std::string& t) { logged.push_back(t); },
+                                            home,
+                                            catchUpSlot,
+                                            catchUp,
+                                            {}};
         return station::purga(context);
     }
     bool said(const std::string& part) const {
@@ -209,6 +220,62 @@ TEST(Purge, DeletesWhatHasAgedAndNothingElse) {
     // The other deletions are not logged.
     for (const char* name : {"old.seg", "old.bin", "eur_c321r5", "received13"})
         EXPECT_FALSE(st.said(name)) << name;
+}
+
+// The received segments of a slot missed while the processor was stopped wait for it to be
+// caught up, a day at most; every other received file goes by its age as before.
+TEST(Purge, SegmentsOfAMissedSlotWaitADay) {
+    namespace seg = station::segments;
+    const struct {
+        const char* slot;  // its segment 9:1 and its epilogue arrive 10 minutes after its start
+        bool kept;
+        const char* why;
+        char satellite = '4';
+        bool image = true;
+    } cases[] = {
+        {"201906111300", true, "waiting, 23 hours old"},
+        {"201906111145", false, "more than a day old"},
+        {"201906120800", false, "tried already"},
+        {"201906120815", false, "its Native file is made"},
+        {"201906120830", false, "its working folder is there"},
+        {"201906120845", false, "another satellite's", '3'},
+        {"201906120900", false, "an epilogue alone makes no Native file", '4', false},
+        {"201906120930", false, "the closed slot is the cycle's own"},
+    };
+    Station st;
+    st.catchUp = station::SlotService{'4', false};
+    for (const auto& c : cases) {
+        const auto arrived = st.now() - (epochOf(c.slot) + 10 * kMinute);
+        if (c.image)
+            st.file("received/" + seg::SegmentName{'H', c.satellite, false, seg::Part::Image, 9, 1,
+                                                   c.slot, true}
+                                      .build(),
+                    arrived);
+        st.file("received/" + seg::epilogueName(c.satellite, false, c.slot), arrived);
+    }
+    st.dir.write("station/" + std::string(station::kTriedSlotsFile), "201906120800\n");
+    st.file("station/nats/201906120815.nat", 2 * kHour);
+    st.folder("station/201906120830", 10 * kMinute);
+    // The slot being caught up keeps its working folder however old.
+    st.catchUpSlot = "201906120700";
+    const auto catching = st.folder("station/201906120700", 4 * kHour);
+
+    // Every file is older than the two hours received files are kept.
+    st.purge("201906120930", "201906120945");
+
+    for (const auto& c : cases) {
+        const auto files = testing_support::namesIn(st.paths.received);
+        const auto count = std::count_if(files.begin(), files.end(), [&](const std::string& n) {
+            return n.find(c.slot) != std::string::npos;
+        });
+        EXPECT_EQ(count, c.kept ? (c.image ? 2 : 1) : 0) << c.slot << ": " << c.why;
+    }
+    EXPECT_TRUE(present(catching));
+
+    // With no Native files made, nothing is caught up and nothing waits.
+    st.catchUp.reset();
+    st.purge("201906120930", "201906120945");
+    EXPECT_TRUE(testing_support::namesIn(st.paths.received).empty());
 }
 
 TEST(Purge, MissingFileIsCreatedWithTheDefaults) {

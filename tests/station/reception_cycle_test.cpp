@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -37,6 +38,7 @@ struct Station {
     std::set<std::string> failing;       // names the decompressor refuses
     std::set<std::string> wrongSize;     // names it cuts short
     int decompressed = 0;
+    std::vector<std::string> decompressedIn;  // the working folders, in the order of the calls
     std::vector<std::string> logged;
     std::unique_ptr<station::ReceptionCycle> cycle;
 
@@ -50,6 +52,7 @@ struct Station {
     void restart() {
         cycle = std::make_unique<station::ReceptionCycle>(paths, clock, station::CycleSettings{}, [this](const auto& inputs, const auto& work) {
             std::vector<station::DecompressOutcome> out;
+            if (!inputs.empty()) decompressedIn.push_back(work.filename().string());
             for (const auto& in : inputs) {
                 const auto name = in.filename().string();
                 if (failing.count(name)) {
@@ -86,6 +89,19 @@ struct Station {
     }
     static std::string name(int k, int s, const std::string& slot = kSlot) {
         return seg::SegmentName{'H', '4', false, seg::Part::Image, k, s, slot, true}.build();
+    }
+    // What to drop from a slot so that only its first `kept` segments of channel 9 arrive: too
+    // few for a Native file, so no assembly is made of it.
+    static std::set<std::string> allBut(int kept, const std::string& slot) {
+        std::set<std::string> drop;
+        for (int k = 1; k <= 12; ++k)
+            for (int s = 1; s <= seg::segmentsOf(k); ++s)
+                if (k != 9 || s > kept) drop.insert(name(k, s, slot));
+        return drop;
+    }
+    int times(const std::string& part) const {
+        return static_cast<int>(std::count_if(logged.begin(), logged.end(),
+                                              [&](const std::string& l) { return l.find(part) != std::string::npos; }));
     }
     std::int64_t epochNow() const { return std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count(); }
     fs::path native(const std::string& slot = kSlot) const { return paths.cdo / "nats" / (slot + ".nat"); }
@@ -252,6 +268,160 @@ TEST(ReceptionCycle, DaylightSavingChangesNeitherSkipNorRepeatASlot) {
     tzset();
     EXPECT_EQ(made, (std::vector<std::string>{"201903310030", "201903310045", "201903310100", "201903310115"}));
     EXPECT_EQ(st.decompressed, 4 * 112);
+}
+
+// Catching up the slots received while the processor was stopped.
+
+std::int64_t modified(const fs::path& p) {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::file_clock::to_sys(fs::last_write_time(p)).time_since_epoch())
+        .count();
+}
+
+TEST(CatchUp, MissedSlotsFollowTheClosedSlotOldestFirstOnePerCycle) {
+    Station st;
+    // Received while the processor was stopped: 09:45 and 10:00; nothing came of 10:15.
+    st.receive("201906120945", {}, true, 3600);
+    st.receive("201906121000", {}, true, 2700);
+    st.receive(kSlot);
+
+    st.cycle->tickBoth();
+    ASSERT_TRUE(fs::exists(st.native()));
+    EXPECT_FALSE(st.said("catching up slot")) << "the closed slot's cycle is its own";
+    st.cycle->tickBoth();
+    EXPECT_TRUE(st.said("catching up slot 201906120945"));
+    EXPECT_TRUE(fs::exists(st.native("201906120945")));
+    EXPECT_FALSE(fs::exists(st.paths.cdo / "201906121000")) << "one slot per cycle";
+
+    // A slot that closes meanwhile goes before the older ones.
+    st.clock.advance(std::chrono::minutes(15));
+    st.receive("201906121045");
+    st.cycle->tickBoth();
+    EXPECT_TRUE(fs::exists(st.native("201906121045")));
+    EXPECT_FALSE(st.said("catching up slot 201906121000"));
+    st.cycle->tickBoth();
+    EXPECT_TRUE(fs::exists(st.native("201906121000")));
+    st.cycle->tickBoth();  // nothing is left to catch up
+
+    EXPECT_EQ(st.decompressedIn,
+              (std::vector<std::string>{"201906121030", "201906120945", "201906121045", "201906121000"}));
+    EXPECT_EQ(st.decompressed, 4 * 112);
+    EXPECT_EQ(st.times("catching up slot"), 2);
+    EXPECT_EQ(st.receivedLeft(), 4 * 2) << "every decompressed segment went";
+    st.expectNothingPartial();
+
+    // A caught-up file bears its slot's time, so the newest file of nats/ is the newest slot's.
+    for (const std::string slot : {"201906120945", "201906121000"})
+        EXPECT_EQ(modified(st.native(slot)), slotEpoch(slot)) << slot;
+    std::string newest;
+    std::int64_t newestTime = 0;
+    for (const auto& e : fs::directory_iterator(st.paths.cdo / "nats"))
+        if (modified(e.path()) > newestTime) {
+            newestTime = modified(e.path());
+            newest = e.path().filename().string();
+        }
+    EXPECT_EQ(newest, "201906121045.nat");
+}
+
+// Catching up waits while the closed slot is being worked on, never longer: a closed slot
+// that cannot become a Native file lets it go on after one try at its assembly, and one whose
+// files stopped coming halfway lets it go on two periods and two minutes past its start.
+TEST(CatchUp, WhatHoldsItBack) {
+    enum class Closed { Complete, TooShort, StillOpen };
+    const struct {
+        const char* what;
+        Closed closed;
+        std::vector<bool> catchingUp;  // after each cycle
+    } cases[] = {
+        {"a complete closed slot", Closed::Complete, {false, true}},
+        {"a closed slot too short for a Native file", Closed::TooShort, {false, true}},
+        {"a closed slot whose files stopped coming", Closed::StillOpen, {false, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Station st;
+        st.receive("201906120945", Station::allBut(5, "201906120945"), true, 3600);
+        switch (c.closed) {
+            case Closed::Complete:
+                st.receive(kSlot);
+                break;
+            case Closed::TooShort:
+                st.receive(kSlot, Station::allBut(5, kSlot));
+                break;
+            case Closed::StillOpen:
+                // The newest file came at 10:46, with no epilogue: 10:30 is not closed before 10:47.
+                st.clock.set(at(slotEpoch(kSlot) + 16 * 60 + 30));
+                st.receive(kSlot, Station::allBut(20, kSlot), false, 30);
+                break;
+        }
+        for (std::size_t i = 0; i < c.catchingUp.size(); ++i) {
+            if (c.closed == Closed::StillOpen && i + 1 == c.catchingUp.size())
+                st.clock.set(at(slotEpoch(kSlot) + 32 * 60 + 1));
+            st.cycle->tickBoth();
+            EXPECT_EQ(st.said("catching up slot 201906120945"), c.catchingUp[i]) << "cycle " << i + 1;
+        }
+    }
+}
+
+// A slot is caught up once: when its segments could not all be decompressed they stay in the
+// received folder, and its working folder goes with the purge; it is not taken up again.
+TEST(CatchUp, ASlotIsTriedOnlyOnce) {
+    Station st;
+    const std::string missed = "201906120945";
+    st.receive(missed, Station::allBut(5, missed), true, 3600);
+    st.failing = {Station::name(9, 2, missed)};
+    st.receive(kSlot, Station::allBut(5, kSlot));
+    st.cycle->tickBoth();
+    st.cycle->tickBoth();
+    ASSERT_EQ(st.times("catching up slot " + missed), 1);
+    ASSERT_EQ(st.decompressed, 5 + 4);
+    EXPECT_TRUE(fs::exists(st.paths.received / Station::name(9, 2, missed))) << "not decompressed: kept";
+    EXPECT_NE(testing_support::readFile(st.paths.cdo / station::kTriedSlotsFile).find(missed), std::string::npos);
+
+    fs::remove_all(st.paths.cdo / missed);  // as the purge does 80 minutes on
+    for (int i = 0; i < 3; ++i) st.cycle->tickBoth();
+    st.restart();
+    for (int i = 0; i < 3; ++i) st.cycle->tickBoth();
+    EXPECT_EQ(st.times("catching up slot " + missed), 1);
+    EXPECT_EQ(st.decompressed, 5 + 4);
+    EXPECT_FALSE(fs::exists(st.paths.cdo / missed));
+}
+
+TEST(CatchUp, AProcessorStoppedBetweenThePhasesLeavesNoSlotBehind) {
+    Station st;
+    const std::string missed = "201906120945";
+    st.receive(missed, {}, true, 3600);
+    st.receive(kSlot);
+    st.cycle->tickBoth();
+    st.cycle->tick();  // phase 0: the missed slot is decompressed, then the processor stops
+    ASSERT_EQ(st.decompressed, 2 * 112);
+    ASSERT_FALSE(fs::exists(st.native(missed)));
+
+    st.restart();
+    st.cycle->tickBoth();
+    ASSERT_TRUE(fs::exists(st.native(missed)));
+    EXPECT_EQ(modified(st.native(missed)), slotEpoch(missed));
+    EXPECT_EQ(st.decompressed, 2 * 112) << "nothing decompressed twice";
+    EXPECT_EQ(st.receivedLeft(), 2 * 2) << "its decompressed segments went after its assembly";
+}
+
+// Stopped after decompressing the closed slot and started again as the next one closes: the
+// next slot goes first, the earlier one is caught up, and the inputs of both go.
+TEST(CatchUp, ARestartAsTheNextSlotClosesLosesNeither) {
+    Station st;
+    st.receive(kSlot);
+    st.cycle->tick();
+    ASSERT_EQ(st.decompressed, 112);
+    st.restart();
+    st.clock.advance(std::chrono::minutes(15));
+    st.receive("201906121045");
+    st.cycle->tickBoth();
+    EXPECT_TRUE(fs::exists(st.native("201906121045")));
+    EXPECT_EQ(st.receivedLeft(), 2 * 2) << "the decompressed segments of both slots went";
+    st.cycle->tickBoth();
+    EXPECT_TRUE(st.said(std::string("catching up slot ") + kSlot));
+    EXPECT_TRUE(fs::exists(st.native()));
+    EXPECT_EQ(st.decompressed, 2 * 112);
 }
 
 }  // namespace

@@ -16,13 +16,15 @@ namespace {
 using Random = std::mt19937_64;
 
 // How often each kind strikes a slot beyond the first ones. An outage spoils the whole slot,
-// so it comes seldom.
+// and a stopped processor spans several, so they come seldom.
 constexpr std::array<double, kFaultKinds> kChance = {0.15, 0.12, 0.12, 0.08, 0.12,
-                                                     0.06, 0.1,  0.1,  0.03};
+                                                     0.06, 0.1,  0.1,  0.03, 0.02};
 
 // The kinds the first slots take in turn, two at a time; an outage alone, since it leaves
-// nothing for the other kinds to work on.
-constexpr std::array<std::array<int, 2>, 5> kOpening = {{{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, -1}}};
+// nothing for the other kinds to work on, and a stop alone after it, which the slots before
+// it have kinds enough for.
+constexpr std::array<std::array<int, 2>, 6> kOpening = {
+    {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, -1}, {9, -1}}};
 
 std::vector<synth::SegmentKey> allSegments() {
     std::vector<synth::SegmentKey> keys;
@@ -69,6 +71,8 @@ const char* faultName(Fault fault) {
             return "still-writing";
         case Fault::Outage:
             return "outage";
+        case Fault::Stopped:
+            return "stopped";
     }
     return "?";
 }
@@ -101,6 +105,7 @@ std::vector<SlotPlan> planSlots(int count, std::uint64_t seed, const std::string
     Random random(seed);
     std::vector<SlotPlan> plans;
     const auto start = station::slot_time::epochSeconds(firstSlot).value_or(0);
+    int runningAgain = 0;  // the slot at which the last stop ends
     for (int i = 0; i < count; ++i) {
         SlotPlan p;
         p.index = i;
@@ -110,16 +115,28 @@ std::vector<SlotPlan> planSlots(int count, std::uint64_t seed, const std::string
             on[static_cast<std::size_t>(f)] =
                 std::bernoulli_distribution(kChance[static_cast<std::size_t>(f)])(random);
         if (i < static_cast<int>(kOpening.size())) {
-            // An outage would wipe out the kinds the slot is there to show.
+            // An outage would wipe out the kinds the slot is there to show; a stop has a slot
+            // of its own.
             on[static_cast<std::size_t>(Fault::Outage)] = false;
+            on[static_cast<std::size_t>(Fault::Stopped)] = false;
             for (const int f : kOpening[static_cast<std::size_t>(i)])
                 if (f >= 0) on[static_cast<std::size_t>(f)] = true;
         }
         const auto has = [&](Fault f) { return on[static_cast<std::size_t>(f)]; };
         if (has(Fault::Outage))
             for (int f = 0; f < kFaultKinds; ++f)
-                if (f != static_cast<int>(Fault::Outage) && f != static_cast<int>(Fault::Restart))
+                if (f != static_cast<int>(Fault::Outage) && f != static_cast<int>(Fault::Restart) &&
+                    f != static_cast<int>(Fault::Stopped))
                     on[static_cast<std::size_t>(f)] = false;
+        // The station runs at least one quarter between two stops and after the last one.
+        if (has(Fault::Stopped) && i <= runningAgain)
+            on[static_cast<std::size_t>(Fault::Stopped)] = false;
+        if (has(Fault::Stopped)) {
+            // The opening stop spans a complete slot or more even in a short run.
+            const int low = i < static_cast<int>(kOpening.size()) ? 2 : 1;
+            p.stoppedFor = std::min(uniform(random, low, kLongestStop), count - i);
+            runningAgain = i + p.stoppedFor;
+        }
 
         p.hrv.lowerNorth = uniform(random, 1, 11136);
         p.hrv.lowerEast = uniform(random, 1, 11136 - 5568 + 1);

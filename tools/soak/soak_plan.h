@@ -22,8 +22,11 @@ enum class Fault {
     Restart,       // the processor is stopped and started again between phase 0 and phase 1
     StillWriting,  // one file still grows when the slot closes
     Outage,        // only a few segments arrive: too few for a Native file
+    Stopped,       // the processor is stopped for a few slots, which keep arriving meanwhile
 };
-inline constexpr int kFaultKinds = 9;
+inline constexpr int kFaultKinds = 10;
+// The longest the processor is stopped, in slots.
+inline constexpr int kLongestStop = 8;
 
 const char* faultName(Fault fault);
 
@@ -51,8 +54,11 @@ struct SlotPlan {
     std::set<synth::SegmentKey> hung;                 // deco hangs on these
     bool restart = false;
     std::optional<FileKey> stillWriting;  // arrives late and grows while the slot closes
-    synth::HrvWindows hrv;                // as the slot's own prologue plans them
-    std::uint64_t checkSeed = 0;          // picks the records compared in its Native file
+    // The processor stops as this slot begins to arrive and starts again this many slots later:
+    // the slot before it and the ones that arrive meanwhile are caught up.
+    int stoppedFor = 0;
+    synth::HrvWindows hrv;        // as the slot's own prologue plans them
+    std::uint64_t checkSeed = 0;  // picks the records compared in its Native file
 
     bool nativeExpected() const { return !only; }
     // Segments whose place in the Native file must hold the blank segment's zeros.
@@ -65,7 +71,7 @@ struct SlotPlan {
 
 // `count` slots of 15 minutes from `firstSlot`. Each fault kind strikes a slot with a fixed
 // chance; the first slots also take two kinds in turn, so that even a short run meets every
-// kind.
+// kind. Stops never overlap and end before the run does, so every slot is caught up.
 std::vector<SlotPlan> planSlots(int count, std::uint64_t seed, const std::string& firstSlot);
 
 }  // namespace soak

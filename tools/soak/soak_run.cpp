@@ -44,8 +44,10 @@ constexpr std::int64_t kQuarter = 15 * 60;
 constexpr std::int64_t kTick = 30;  // the reception timer
 constexpr int kTicksPerQuarter = static_cast<int>(kQuarter / kTick);
 
-// The soak's purge.txt keeps things briefly, so the purge deletes while the soak runs.
-constexpr station::PurgePolicy kPolicy{40, 60, 1, 2, 1, 2};
+// The soak's purge.txt keeps things briefly, so the purge deletes while the soak runs. Native
+// files stay long enough for a slot caught up after the longest stop, which bears its slot's
+// time, to be seen before its purge.
+constexpr station::PurgePolicy kPolicy{40, 60, 3, 4, 1, 2};
 // Working folders go 80 minutes after their last change, whatever purge.txt says.
 constexpr std::int64_t kFolderSeconds = 80 * 60;
 
@@ -144,15 +146,7 @@ class SoakStation {
             auto& c = *self->cycle_;
             if (const auto k = self->meteosat7_->doma_ana(c.closedSlot()); k.reported)
                 c.missingMessage = k.message;
-            if (!c.settings().purge) return;
-            const auto receiving = station::slot_time::ant_fecha(
-                c.settings().refresh(), c.closedSlot(), c.settings().refresh());
-            station::purga(station::PurgeContext{c.paths(),
-                                                 clock,
-                                                 c.closedSlot(),
-                                                 receiving,
-                                                 [&c](const std::string& t) { c.log().line(t); },
-                                                 {}});
+            if (c.settings().purge) station::purgeFor(c, clock);
         };
         return s;
     }
@@ -203,11 +197,12 @@ struct SlotState {
     std::int64_t folderDated = 0;  // its working folder's time when last seen
     std::int64_t decompressedAt = 0;
     bool inputsLeft = false;  // said once
+    bool caughtUp = false;    // processed after the processor was stopped through it
 };
 
 struct Published {
     int slot = 0;
-    std::int64_t made = 0;
+    std::int64_t dated = 0;  // its modification time, by which the purge judges its age
     bool gone = false;
 };
 
@@ -236,7 +231,7 @@ class Soak {
             if (openStation()) {
                 // One quarter more than there are slots: the last slot closes when the next one
                 // begins to arrive.
-                for (int q = 0; q <= o_.slots && station_; ++q) quarter(q);
+                for (int q = 0; q <= o_.slots && (station_ || stopped_); ++q) quarter(q);
                 finish();
             }
         }
@@ -371,11 +366,22 @@ class Soak {
     void quarter(int q) {
         const std::int64_t begin = start_ + std::int64_t{q} * kQuarter;
         stage(q, begin);
+        if (stopped_ && q == runningAgain_) {
+            stopped_ = false;
+            if (!openStation()) return;
+        }
+        if (q < o_.slots && plans_[static_cast<std::size_t>(q)].stoppedFor > 0) {
+            // Slots keep arriving and the clock moves on while no tick runs.
+            station_.reset();
+            stopped_ = true;
+            runningAgain_ = q + plans_[static_cast<std::size_t>(q)].stoppedFor;
+        }
         setDeco(q);
-        for (int j = 0; j < kTicksPerQuarter && station_; ++j) {
+        for (int j = 0; j < kTicksPerQuarter && (station_ || stopped_); ++j) {
             const std::int64_t t = begin + j * kTick;
             deliver(t);
             clock_.set(at(t));
+            if (stopped_) continue;
             const bool decompressing = station_->cycle().phase() == 0;
             station_->cycle().tick();
             ++report_.ticks;
@@ -399,6 +405,7 @@ class Soak {
         const SlotPlan* plan = q < o_.slots ? &plans_[static_cast<std::size_t>(q)] : nullptr;
         if (plan) {
             options = plan->options();
+            unprocessed_.insert(q);
         } else {
             // The slot after the last: only its prologue and epilogue, enough to close the last.
             options.slot = slotOf(q);
@@ -470,7 +477,10 @@ class Soak {
             if (!names.empty()) names += '|';
             names += name;
         };
-        for (int p = std::max(0, q - 2); p <= std::min(q, o_.slots - 1); ++p) {
+        // The slots being received and closed, and those still to be caught up.
+        std::set<int> slots(unprocessed_);
+        for (int p = std::max(0, q - 2); p <= std::min(q, o_.slots - 1); ++p) slots.insert(p);
+        for (const int p : slots) {
             const auto& plan = plans_[static_cast<std::size_t>(p)];
             for (const auto& k : plan.refused) add(refused, imageName(plan.slot, k));
             for (const auto& k : plan.hung) add(hung, imageName(plan.slot, k));
@@ -515,12 +525,16 @@ class Soak {
     }
 
     void noteDecompressed(int q, std::int64_t t) {
-        for (int p = std::max(0, q - 2); p <= std::min(q, o_.slots - 1); ++p) {
+        for (const int p : std::set<int>(unprocessed_)) {
             auto& state = states_[static_cast<std::size_t>(p)];
-            if (state.processed ||
-                !fs::exists(workDir(p) / seg::epilogueName('4', false, slotOf(p))))
-                continue;
+            if (!fs::exists(workDir(p) / seg::epilogueName('4', false, slotOf(p)))) continue;
+            unprocessed_.erase(p);
             state.processed = true;
+            // A slot is processed in the quarter after its own unless it was missed.
+            if (p < q - 1) {
+                state.caughtUp = true;
+                ++report_.caughtUp;
+            }
             state.decompressedAt = t;
             // Before the assembly puts blanks under the names of what failed.
             for (auto& [name, f] : receivedFiles_)
@@ -546,6 +560,7 @@ class Soak {
 
     void observeNatives(std::int64_t t) {
         std::set<std::string> present;
+        std::map<std::string, std::int64_t> dates;  // of the complete files of broadcast slots
         std::error_code ec;
         for (fs::directory_iterator it(cdo_ / "nats", ec), end; !ec && it != end;
              it.increment(ec)) {
@@ -563,18 +578,20 @@ class Soak {
             if (seen != natives_.end()) {
                 if (seen->second.gone) {
                     fail("nats/" + name + " was made again after the purge took it");
-                    seen->second = {seen->second.slot, t, false};
+                    seen->second = {seen->second.slot, st->st_mtim.tv_sec, false};
                     ++states_[static_cast<std::size_t>(seen->second.slot)].natives;
                 }
+                dates[name] = st->st_mtim.tv_sec;
                 continue;
             }
             const auto index = slotIndex(name);
             if (!index) {
                 fail("nats/" + name + " is not the Native file of a slot the soak broadcast");
-                natives_[name] = {0, t, false};
+                natives_[name] = {0, st->st_mtim.tv_sec, false};
                 continue;
             }
-            natives_[name] = {*index, t, false};
+            natives_[name] = {*index, st->st_mtim.tv_sec, false};
+            dates[name] = st->st_mtim.tv_sec;
             ++report_.natives;
             ++states_[static_cast<std::size_t>(*index)].natives;
             verifyNative(*index, it->path());
@@ -583,14 +600,31 @@ class Soak {
             if (p.gone || present.contains(name)) continue;
             p.gone = true;
             ++report_.nativesPurged;
-            const auto age = t - p.made;
+            const auto age = t - p.dated;
             const bool hourly = name.substr(10, 2) == "00";
             const bool due = (age > std::int64_t{kPolicy.nativeAllHours} * 3600 && !hourly) ||
                              age > std::int64_t{kPolicy.nativeHourlyHours} * 3600;
             if (!due)
                 fail("nats/" + name + " was deleted " + std::to_string(age) +
-                     " s after it was made, before its retention");
+                     " s after its modification time, before its retention");
         }
+        newestIsNotCaughtUp(dates);
+    }
+
+    // The viewer's product cycle takes the newest file of nats/ by its modification time: that
+    // must never be a caught-up slot while a newer slot's file is there.
+    void newestIsNotCaughtUp(const std::map<std::string, std::int64_t>& dates) {
+        if (dates.empty()) return;
+        const auto newest = std::max_element(dates.begin(), dates.end(),
+                                             [](auto& a, auto& b) { return a.second < b.second; });
+        const auto index = slotIndex(newest->first);
+        // Names order as their slots do.
+        if (!index || newest->first == dates.rbegin()->first ||
+            !states_[static_cast<std::size_t>(*index)].caughtUp)
+            return;
+        if (shadowing_.insert(newest->first).second)
+            fail("nats/" + newest->first + " was caught up but is the newest file, though " +
+                 dates.rbegin()->first + " is a newer slot's");
     }
 
     std::optional<int> slotIndex(const std::string& name) const {
@@ -751,6 +785,7 @@ class Soak {
             const auto& p = plans_[i];
             const auto& s = states_[i];
             if (!s.processed) fail("slot " + p.slot + " was never decompressed");
+            if (p.nativeExpected() && s.natives == 0) ++report_.lost;
             if (p.nativeExpected() && s.natives != 1)
                 fail("slot " + p.slot + " became " + std::to_string(s.natives) +
                      " Native files, not one");
@@ -781,6 +816,10 @@ class Soak {
     std::map<std::string, ReceivedFile> receivedFiles_;
     std::map<std::string, Published> natives_;
     std::set<std::string> badNats_;
+    std::set<std::string> shadowing_;  // caught-up files found the newest, said once
+    std::set<int> unprocessed_;        // slots broadcast so far and not yet decompressed
+    bool stopped_ = false;             // the processor is stopped...
+    int runningAgain_ = 0;             // ...until this quarter
     std::vector<Decoy> decoys_;
 };
 
@@ -795,8 +834,8 @@ int SoakReport::faultTotal() const {
 std::string SoakReport::summary() const {
     std::ostringstream s;
     s << "station_soak: seed " << seed << ", " << slots << " slots, " << processed << " processed, "
-      << natives << " Native files (" << nativesExpected << " expected), " << faultTotal()
-      << " faults injected (";
+      << natives << " Native files (" << nativesExpected << " expected, " << lost << " lost), "
+      << caughtUp << " slots caught up after a stop, " << faultTotal() << " faults injected (";
     for (int f = 0; f < kFaultKinds; ++f)
         s << (f ? " " : "") << faultName(static_cast<Fault>(f)) << " "
           << faults[static_cast<std::size_t>(f)];

@@ -34,6 +34,8 @@ struct SoakReport {
     int processed = 0;        // slots the station decompressed
     int nativesExpected = 0;  // slots that should become a Native file
     int natives = 0;          // Native files published in nats/
+    int lost = 0;             // slots that should have become a Native file and did not
+    int caughtUp = 0;         // slots processed after the processor was stopped through them
     std::array<int, kFaultKinds> faults{};
     int ticks = 0;
     int nativesPurged = 0;
