@@ -3,6 +3,11 @@
 # files (synthetic, as the reception client would write them), the reception processor turns
 # them into a Native file in nats/, the viewer reads it back, and the product cycle makes the
 # pictures of product.txt from it.
+#
+# The slot is the most recent one in daylight over the demo's areas (the sun at least 15
+# degrees high at 7 E 42 N), so that the visible channels and the natural colours show
+# something at any hour; DEMO_SLOT=yyyymmddhhmm replays that slot instead, day or night. The
+# reception processor takes it as a live slot, on a clock set to the end of its transmission.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -10,35 +15,78 @@ station=${STATION_DIR:-demo-station}
 tesmar="$build/viewer/tesmar"
 tinrell="$build/station/tinrell"
 
+# The sun's elevation in degrees at epoch seconds $1, longitude $2, latitude $3 (a low-precision
+# solar position, good to a fraction of a degree).
+sun_elevation() {
+    awk -v t="$1" -v lon="$2" -v lat="$3" 'BEGIN {
+        r = atan2(0, -1) / 180
+        d = t / 86400 - 10957.5
+        g = (357.529 + 0.98560028 * d) * r
+        l = (280.459 + 0.98564736 * d + 1.915 * sin(g) + 0.020 * sin(2 * g)) * r
+        e = (23.439 - 0.00000036 * d) * r
+        ra = atan2(cos(e) * sin(l), cos(l))
+        dec = atan2(sin(e) * sin(l), sqrt(1 - (sin(e) * sin(l)) ^ 2))
+        h = (18.697374558 + 24.06570982441908 * d) * 15 * r + lon * r - ra
+        s = sin(lat * r) * sin(dec) + cos(lat * r) * cos(dec) * cos(h)
+        printf "%.1f", atan2(s, sqrt(1 - s * s)) / r
+    }'
+}
+
+if [ -n "${DEMO_SLOT:-}" ]; then
+    if ! [[ "$DEMO_SLOT" =~ ^[0-9]{10}(00|15|30|45)$ ]] ||
+        ! start=$(date -u -d "${DEMO_SLOT:0:8} ${DEMO_SLOT:8:2}:${DEMO_SLOT:10:2}" +%s 2>/dev/null); then
+        echo "demo: DEMO_SLOT must be a slot time yyyymmddhhmm (UTC, minutes 00, 15, 30 or 45), not '$DEMO_SLOT'" >&2
+        exit 2
+    fi
+    slot=$DEMO_SLOT
+    echo "demo: slot $slot (DEMO_SLOT), the sun at $(sun_elevation $((start + 450)) 7 42) degrees over 7 E 42 N"
+else
+    # The slot that has just closed, or the last one before it in daylight.
+    start=$(( ($(date -u +%s) - 900) / 900 * 900 ))
+    for ((back = 0; back < 96; back++)); do
+        elevation=$(sun_elevation $((start + 450)) 7 42)
+        awk -v e="$elevation" 'BEGIN { exit !(e >= 15) }' && break
+        start=$((start - 900))
+    done
+    slot=$(date -u -d "@$start" +%Y%m%d%H%M)
+    echo "demo: slot $slot, the most recent in daylight over Europe (the sun at $elevation degrees over 7 E 42 N)"
+fi
+
 mkdir -p "$station/received" "$station/received13"
 echo "demo: station data kit (coast lines, coast masks, towns, reception files) in $station"
-"$tesmar" kit "$station"
+"$tesmar" kit "$station" >/dev/null
 here=$(cd "$station" && pwd)
 if [ ! -f "$station/cd.txt" ]; then
     # The folders the reception client writes into.
     printf '%s\n' "$here" "$here/received/" "$here/received13/" > "$station/cd.txt"
 fi
 
-# The slot that has just closed: the quarter hour before the last one.
-now=$(date -u +%s)
-start=$(( (now - 900) / 900 * 900 ))
-slot=$(date -u -d "@$start" +%Y%m%d%H%M)
 scene="$station/nats/$slot.nat"
 if [ ! -f "$scene" ]; then
     echo
     echo "== the broadcast of slot $slot arrives in $station/received (synthetic, about 15 s)"
-    "$build/tools/synth/slotsynth" "$station/received" --slot "$slot" | tail -n 3
+    if ! ls "$station/received/"*"-$slot-"* >/dev/null 2>&1; then
+        "$build/tools/synth/slotsynth" "$station/received" --slot "$slot" | tail -n 3
+    fi
     # Received when the slot's transmission ended.
     touch -d "@$((start + 900))" "$station/received/"*"-$slot-"*
 
     echo
-    echo "== the reception processor: one tick of each phase (tinrell --once)"
-    "$tinrell" --once --dir "$station" --settle 0 --no-purge 2>&1 | grep -E "Missing|Merging|segments added|Cannot|failed" || true
+    echo "== the reception processor: one tick of each phase, its clock a minute after the slot's end"
+    now=$(date -u -d "@$((start + 960))" +%Y%m%d%H%M)
+    echo "   $tinrell --once --now $now --dir $station --settle 0"
+    "$tinrell" --once --now "$now" --dir "$station" --settle 0 2>&1 |
+        grep -E "Missing|Merging|segments added|catching up|Cannot|failed" || true
 fi
 if [ ! -f "$scene" ]; then
     echo "demo: the reception processor made no Native file; see $station/logfile.txt" >&2
     exit 1
 fi
+
+# A picture that cannot be made (a daylight recipe at night) is said and passed over.
+picture() {
+    "$tesmar" show "$@" || echo "demo: that picture was not made (the line above says why); the demo goes on"
+}
 
 echo
 echo "== scene facts: tesmar info $scene"
@@ -65,31 +113,36 @@ echo "== navigation: tesmar nav --lonlat 7 41, then back with --grid"
 
 echo
 echo "== a picture: channel 9 over Europe with coasts and towns"
-"$tesmar" show "$scene" --channel 9 --centre 7 45 --scope 2 --coast --towns --dir "$station" \
+picture "$scene" --channel 9 --centre 7 45 --scope 2 --coast --towns --dir "$station" \
     --out "$station/creas/demo_ch9_europe.png"
 
 echo
 echo "== standard RGBs: airmass and natural colours of the same area"
 for kind in airmass natural; do
-    "$tesmar" show "$scene" --kind "$kind" --centre 10 35 --scope 3 --coast --dir "$station" \
+    picture "$scene" --kind "$kind" --centre 10 35 --scope 3 --coast --dir "$station" \
         --out "$station/creas/demo_${kind}.png"
 done
 
 echo
+echo "== the whole disk at scope 4 in the desktop's largest picture, 1280 x 1024"
+picture "$scene" --channel 9 --centre 0 0 --scope 4 --size 1280 1024 --coast --dir "$station" \
+    --out "$station/creas/demo_disk.png"
+
+echo
 echo "== zoomed twice over the Channel, and Europe remapped to Mercator"
-"$tesmar" show "$scene" --channel 9 --centre 5 45 --coast --towns --dir "$station" \
+picture "$scene" --channel 9 --centre 5 45 --coast --towns --dir "$station" \
     --zoom 460 370 --zoom 300 200 --out "$station/creas/demo_zoom.png"
-"$tesmar" show "$scene" --channel 9 --centre 10 45 --scope 2 --coast --towns --water --dir "$station" \
+picture "$scene" --channel 9 --centre 10 45 --scope 2 --coast --towns --water --dir "$station" \
     --mercator -15 62 35 30 --out "$station/creas/demo_mercator.png"
 
 echo
-echo "== the product cycle: every entry of $station/product.txt made from the newest slot"
+echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"
 fi
-"$tesmar" products --dir "$station" --once
+"$tesmar" products --dir "$station" --once --file "$scene"
 
 echo
-echo "demo: the products are in $station/prods/:"
-ls -1 "$station/prods"
+echo "demo: the products of slot $slot are in $station/prods/:"
+ls -1 "$station/prods" | grep -- "_$slot\." || echo "demo: (none)"
 echo "demo: station directory is $station; open the viewer with: $tesmar --dir $station"

@@ -25,7 +25,8 @@ constexpr const char* kDescription =
 per slot, while synthetic slots arrive in its received folder with faults drawn per slot from
 the seed: missing and truncated segments, no prologue or epilogue, a deco that fails or hangs on
 some segments, a restart between decompression and assembly, a file still being written when
-its slot closes, a slot with too few segments; purge.txt keeps files briefly so the purge works
+its slot closes, a slot with too few segments, the processor stopped for 1 to 8 slots while
+slots keep arriving (each must be caught up); purge.txt keeps files briefly so the purge works
 throughout. After every tick nats/ must hold complete files only; every slot must become one
 Native file with the right header and lines (blanks where segments were lost); nothing of the
 user's (decoy files, folders and links in the station and received folders) may be deleted.

@@ -6,12 +6,37 @@
 
 namespace synth {
 
+namespace {
+
+// Smooth noise of about -1..1 over a few degrees, the same at every call: it frays the edges
+// of the deserts and the ice, which would otherwise be straight lines across every picture.
+double fray(double lon, double lat) {
+    const auto at = [](double x, double y) {
+        const double v = std::sin(x * 127.1 + y * 311.7) * 43758.5453;
+        return 2 * (v - std::floor(v)) - 1;
+    };
+    const double x = lon / 3.0, y = lat / 3.0;
+    const double fx = std::floor(x), fy = std::floor(y);
+    const double tx = (x - fx) * (x - fx) * (3 - 2 * (x - fx)), ty = (y - fy) * (y - fy) * (3 - 2 * (y - fy));
+    const double a = at(fx, fy), b = at(fx + 1, fy), c = at(fx, fy + 1), d = at(fx + 1, fy + 1);
+    return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
+}
+
+// Inside a desert drawn as a rounded box around its centre, with frayed edges.
+bool inDesert(double lon, double lat, double centreLon, double centreLat, double halfLon, double halfLat) {
+    const double x = (lon - centreLon) / halfLon, y = (lat - centreLat) / halfLat;
+    return x * x * x * x + y * y * y * y < 1 + 0.6 * fray(lon, lat);
+}
+
+}  // namespace
+
 Surface classify(bool land, double lon, double lat) {
-    if (std::fabs(lat) > 66 && (land || std::fabs(lat) > 72)) return Surface::Ice;
+    const double polar = 69 + 3 * fray(lon, lat);
+    if (std::fabs(lat) > polar - 3 && (land || std::fabs(lat) > polar + 3)) return Surface::Ice;
     if (!land) return Surface::Sea;
-    const bool sahara = lat > 16 && lat < 31 && lon > -15 && lon < 32;
-    const bool arabia = lat > 15 && lat < 31 && lon > 36 && lon < 58;
-    const bool kalahari = lat > -28 && lat < -18 && lon > 14 && lon < 24;
+    const bool sahara = inDesert(lon, lat, 8, 23.5, 24, 8);
+    const bool arabia = inDesert(lon, lat, 47, 22.5, 11, 8);
+    const bool kalahari = inDesert(lon, lat, 19, -23, 6, 5.5);
     return sahara || arabia || kalahari ? Surface::Desert : Surface::Land;
 }
 
