@@ -11,6 +11,7 @@
 #include "common/xrit_header.h"
 #include "tests/support/json_out.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tesmar_run.h"
 #include "tools/kit/reception_files.h"
 #include "viewer/scene/native_scene.h"
 #include "viewer/scene/navigation.h"
@@ -19,15 +20,8 @@ namespace {
 
 using testing_support::TempDir;
 
-struct Run {
-    int code;
-    std::string out, err;
-};
-
-Run run(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = tesmar::runCli(args, out, err);
-    return {code, out.str(), err.str()};
+auto run(const std::vector<std::string>& args) {
+    return testing_support::runTesmar(args);
 }
 
 // The number of "key" in a one-line JSON object.

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 #include <sstream>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/tesmar_run.h"
 #include "tools/synth/native_writer.h"
 #include "viewer/cli/cli.h"
 #include "viewer/display/picture_files.h"
@@ -19,15 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-struct Run {
-    int code;
-    std::string out, err;
-};
-
-Run run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = tesmar::runCli(args, out, err);
-    return {code, out.str(), err.str()};
+auto run(const std::vector<std::string>& args) {
+    return testing_support::runTesmar(args);
 }
 
 // How much the picture varies: the standard deviation of its bytes.
@@ -64,7 +58,8 @@ TEST(DemoProducts, DayAndNight) {
         fs::create_directories(file.parent_path());
         ASSERT_TRUE(synth::writeNative(scene, file).ok());
 
-        const auto made = run({"products", "--dir", dir.path().string(), "--once", "--file", file.string(), "--no-towns"});
+        const auto made = run({"products", "--dir", dir.path().string(), "--once", "--file",
+                               file.string(), "--no-towns"});
         ASSERT_EQ(made.code, 0) << made.err;
         std::istringstream lines(made.out);
         int pictures = 0;
@@ -73,12 +68,15 @@ TEST(DemoProducts, DayAndNight) {
             pictures += line.rfind("made:", 0) == 0;
         }
         EXPECT_EQ(pictures, 5) << made.out;
-        const double composite = detail(dir / "prods" / ("com_c321r3_" + std::string(s.slot) + ".jpg"));
-        if (s.day) EXPECT_GT(composite, 60) << "clouds, land and sea show in the visible channels";
-        else EXPECT_LT(composite, 40) << "at night nothing but the disk's edge and the stamp";
+        const double composite =
+            detail(dir / "prods" / ("com_c321r3_" + std::string(s.slot) + ".jpg"));
+        if (s.day)
+            EXPECT_GT(composite, 60) << "clouds, land and sea show in the visible channels";
+        else
+            EXPECT_LT(composite, 40) << "at night nothing but the disk's edge and the stamp";
 
-        const auto natural = run({"show", file.string(), "--kind", "natural", "--centre", "10", "35", "--scope", "3",
-                                  "--out", (dir / "natural.png").string()});
+        const auto natural = run({"show", file.string(), "--kind", "natural", "--centre", "10",
+                                  "35", "--scope", "3", "--out", (dir / "natural.png").string()});
         if (s.day) {
             EXPECT_EQ(natural.code, 0) << natural.err;
         } else {

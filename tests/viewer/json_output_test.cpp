@@ -13,6 +13,7 @@
 
 #include "fuzz/native_patches.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tesmar_run.h"
 #include "viewer/cli/cli.h"
 
 namespace {
@@ -20,15 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-struct Run {
-    int code;
-    std::string out, err;
-};
-
-Run run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = tesmar::runCli(args, out, err);
-    return {code, out.str(), err.str()};
+auto run(const std::vector<std::string>& args) {
+    return testing_support::runTesmar(args);
 }
 
 std::vector<std::uint8_t> bytesOf(const fs::path& file) {
@@ -36,19 +30,24 @@ std::vector<std::uint8_t> bytesOf(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The Native file one of the kept inputs of the Native reader's fuzzing makes, in `dir`.
+std::string damagedFile(TempDir& dir, const fs::path& input) {
+    const auto program = bytesOf(input);
+    std::string bytes;
+    fuzzing::native_patches::apply(fuzzing::native_patches::bases(dir.path()), program.data(),
+                                   program.size(), bytes);
+    dir.write("damaged.nat", bytes);
+    return (dir / "damaged.nat").string();
+}
+
 TEST(JsonOutput, DamagedNativeFilesGiveValidJsonOrARefusal) {
     TempDir dir;
-    const auto& bases = fuzzing::native_patches::bases(dir.path());
     int inputs = 0;
     for (const auto& input :
          fs::directory_iterator(fs::path(STATION_FUZZ_REGRESSIONS) / "native")) {
         SCOPED_TRACE(input.path().filename().string());
         ++inputs;
-        const auto program = bytesOf(input.path());
-        std::string bytes;
-        fuzzing::native_patches::apply(bases, program.data(), program.size(), bytes);
-        const auto file = (dir / "damaged.nat").string();
-        dir.write("damaged.nat", bytes);
+        const auto file = damagedFile(dir, input.path());
         for (const auto& args : std::vector<std::vector<std::string>>{
                  {"info", file},
                  {"value", file, "--channel", "9", "--lon", "0", "--lat", "0"},
@@ -77,26 +76,16 @@ TEST(JsonOutput, DamagedNativeFilesGiveValidJsonOrARefusal) {
 
 TEST(JsonOutput, ASceneTimeThatIsNoTimeIsRefused) {
     TempDir dir;
-    const auto& bases = fuzzing::native_patches::bases(dir.path());
-    const auto program =
-        bytesOf(fs::path(STATION_FUZZ_REGRESSIONS) / "native" / "scene-time-not-digits");
-    std::string bytes;
-    fuzzing::native_patches::apply(bases, program.data(), program.size(), bytes);
-    dir.write("a.nat", bytes);
-    const auto r = run({"info", (dir / "a.nat").string()});
+    const auto r = run({"info", damagedFile(dir, fs::path(STATION_FUZZ_REGRESSIONS) / "native" /
+                                                     "scene-time-not-digits")});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("scene time is not a time"), std::string::npos) << r.err;
 }
 
 TEST(JsonOutput, BytesThatAreNotUtf8AreReplaced) {
     TempDir dir;
-    const auto& bases = fuzzing::native_patches::bases(dir.path());
-    const auto program =
-        bytesOf(fs::path(STATION_FUZZ_REGRESSIONS) / "native" / "channels-not-utf8");
-    std::string bytes;
-    fuzzing::native_patches::apply(bases, program.data(), program.size(), bytes);
-    dir.write("a.nat", bytes);
-    const auto r = run({"info", (dir / "a.nat").string()});
+    const auto r = run({"info", damagedFile(dir, fs::path(STATION_FUZZ_REGRESSIONS) / "native" /
+                                                     "channels-not-utf8")});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_NE(j["channels"].get<std::string>().find("\xEF\xBF\xBD"), std::string::npos)

@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/tesmar_run.h"
 #include "tests/support/viewer_station.h"
 #include "viewer/cli/cli.h"
 #include "viewer/display/picture_files.h"
@@ -183,16 +184,9 @@ TEST(Sequence, ZoomedAsInTheLastZooming) {
     EXPECT_EQ(st.viewer.clickposx, 0);
 }
 
-struct Cli {
-    int code;
-    std::string out, err;
-};
-
-Cli sequence(std::vector<std::string> args) {
-    std::ostringstream out, err;
+testing_support::TesmarRun sequence(std::vector<std::string> args) {
     args.insert(args.begin(), "sequence");
-    const int code = tesmar::runCli(args, out, err);
-    return {code, out.str(), err.str()};
+    return testing_support::runTesmar(args);
 }
 
 TEST(CliSequence, OneLinePerFile) {

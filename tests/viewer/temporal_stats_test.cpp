@@ -6,9 +6,10 @@
 #include <sstream>
 #include <utility>
 
+#include "tests/support/json_out.h"
+#include "tests/support/tesmar_run.h"
 #include "tests/support/viewer_station.h"
 #include "viewer/cli/cli.h"
-#include "tests/support/json_out.h"
 #include "viewer/compose/netcdf_export.h"
 #include "viewer/scene/calibration.h"
 #include "viewer/scene/channels.h"
@@ -393,15 +394,8 @@ TEST(TemporalStatistics, EvolutionColoursTheSeasonsOfTheSceneTimes) {
     }
 }
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
-
-CliRun cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = tesmar::runCli(args, out, err);
-    return {code, out.str(), err.str()};
+auto cli(const std::vector<std::string>& args) {
+    return testing_support::runTesmar(args);
 }
 
 TEST(TemporalStatistics, CommandLine) {

@@ -17,13 +17,15 @@ double fray(double lon, double lat) {
     };
     const double x = lon / 3.0, y = lat / 3.0;
     const double fx = std::floor(x), fy = std::floor(y);
-    const double tx = (x - fx) * (x - fx) * (3 - 2 * (x - fx)), ty = (y - fy) * (y - fy) * (3 - 2 * (y - fy));
+    const double tx = (x - fx) * (x - fx) * (3 - 2 * (x - fx)),
+                 ty = (y - fy) * (y - fy) * (3 - 2 * (y - fy));
     const double a = at(fx, fy), b = at(fx + 1, fy), c = at(fx, fy + 1), d = at(fx + 1, fy + 1);
     return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
 }
 
 // Inside a desert drawn as a rounded box around its centre, with frayed edges.
-bool inDesert(double lon, double lat, double centreLon, double centreLat, double halfLon, double halfLat) {
+bool inDesert(double lon, double lat, double centreLon, double centreLat, double halfLon,
+              double halfLat) {
     const double x = (lon - centreLon) / halfLon, y = (lat - centreLat) / halfLat;
     return x * x * x * x + y * y * y * y < 1 + 0.6 * fray(lon, lat);
 }

@@ -37,6 +37,14 @@ struct Commands {
 
 }  // namespace
 
+CLI::Option* cli::stationDirOption(CLI::App& command, std::string& dir, const std::string& what) {
+    return command.add_option("--dir", dir, what)->type_name("STATION_DIR");
+}
+
+std::filesystem::path cli::stationOf(const std::string& dir) {
+    return dir.empty() ? std::filesystem::current_path() : std::filesystem::path(dir);
+}
+
 int cli::fail(std::ostream& err, const std::string& why) {
     err << "tesmar: " << why << '\n';
     return 1;

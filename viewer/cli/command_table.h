@@ -3,6 +3,7 @@
 // what runs when the arguments choose one. A new family is a new row of the table.
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "common/host.h"
-
 #include "viewer/display/overlays.h"
 
 namespace tesmar::cli {
@@ -47,20 +47,25 @@ void runs(CLI::App& command, CommandRun& run, std::shared_ptr<State> state,
     });
 }
 
+// The station directory a command works in: --dir, else the current directory.
+CLI::Option* stationDirOption(CLI::App& command, std::string& dir,
+                              const std::string& what = "the station directory (default: here)");
+std::filesystem::path stationOf(const std::string& dir);
+
 // A refusal of the input (a file, a point): one line, exit code 1.
 int fail(std::ostream& err, const std::string& why);
 
 // The desktop's messages during a command: held, then said with its outcome, as the reason of
 // a refusal (still one line) or as notes after a success.
 class CommandHost : public station::ConsoleHost {
-public:
+  public:
     void message(std::string_view text) override { held_.emplace_back(text); }
     // "tesmar: what: the last message", exit code 1.
     int refuse(std::ostream& err, const std::string& what) const;
     // Each message held, one line each.
     void tellNotes(std::ostream& err) const;
 
-private:
+  private:
     std::vector<std::string> held_;
 };
 // A command line that parses but does not make sense (a rule between options): one line,

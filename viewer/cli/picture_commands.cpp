@@ -59,8 +59,7 @@ int show(const ShowOptions& o, CommandRun& run) {
         return usage(run.err, "show", "a single-channel picture needs --channel K");
     CommandHost host;
     const station::SystemClock clock;
-    Viewer v(host, clock,
-             o.dir.empty() ? std::filesystem::current_path() : std::filesystem::path(o.dir));
+    Viewer v(host, clock, stationOf(o.dir));
     v.oncre();
     v.unattended = true;
     if (!v.abrefiche_secre(o.file)) return host.refuse(run.err, "cannot read " + o.file);
@@ -76,7 +75,8 @@ int show(const ShowOptions& o, CommandRun& run) {
         compose::ColourSliceSettings settings;
         settings.lower = o.slice[0];
         settings.upper = o.slice[1];
-        if (!v.colourslice(settings)) return host.refuse(run.err, "the picture could not be sliced");
+        if (!v.colourslice(settings))
+            return host.refuse(run.err, "the picture could not be sliced");
     }
     if (v.shown.incomplete)
         return fail(run.err, "the file ends early: an incomplete picture is not saved");
@@ -113,9 +113,8 @@ void declarePictureCommands(CLI::App& app, CommandRun& run) {
         ->type_name("KIND")
         ->capture_default_str()
         ->check(oneOf(kinds(), "a kind of picture"));
-    c->add_option("--dir", o->dir,
-                  "the station directory of the coast mask, towns and water (default: here)")
-        ->type_name("STATION_DIR");
+    stationDirOption(*c, o->dir,
+                     "the station directory of the coast mask, towns and water (default: here)");
     c->add_flag("--ihs", o->ihs, "read the composite's planes as intensity, hue and saturation");
     c->add_option("--slice", o->slice, "colour the values between LOW and HIGH (kelvin, percent)")
         ->type_name("LOW HIGH")

@@ -21,10 +21,6 @@ namespace {
 
 using station::cli::oneOf;
 
-fs::path stationOf(const std::string& dir) {
-    return dir.empty() ? fs::current_path() : fs::path(dir);
-}
-
 struct SequenceOptions {
     std::string dir;
     std::string type;
@@ -120,7 +116,8 @@ int stats(const StatsOptions& o, CommandRun& run) {
     const auto written = display::writePng(v.picture, o.out);
     if (!written) return fail(run.err, written.error());
     // The picture is written; its temperature file is part of what was asked.
-    if (!made.netcdfError.empty()) return fail(run.err, o.out + " written, but not its temperature file: " + made.netcdfError);
+    if (!made.netcdfError.empty())
+        return fail(run.err, o.out + " written, but not its temperature file: " + made.netcdfError);
     station::Json j;
     j["out"] = o.out;
     j["width"] = v.picture.width;
@@ -153,8 +150,7 @@ void declareSeriesCommands(CLI::App& app, CommandRun& run) {
         auto o = std::make_shared<SequenceOptions>();
         auto* c = app.add_subcommand(
             "sequence", "one stamped picture per Native file, named by its scene time");
-        c->add_option("--dir", o->dir, "the station directory (default: here)")
-            ->type_name("STATION_DIR");
+        stationDirOption(*c, o->dir);
         c->add_option("--type", o->type, "single, difference, composite, hrv, flow or complex")
             ->type_name("TYPE")
             ->required()
@@ -179,8 +175,7 @@ that cannot be made is reported and skipped.)");
         auto o = std::make_shared<StatsOptions>();
         auto* c = app.add_subcommand(
             "stats", "a statistic of the pictures of several Native files, cell by cell");
-        c->add_option("--dir", o->dir, "the station directory (default: here)")
-            ->type_name("STATION_DIR");
+        stationDirOption(*c, o->dir);
         c->add_option("--kind", o->kind, "the statistic (below)")
             ->type_name("STATISTIC")
             ->required()

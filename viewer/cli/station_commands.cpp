@@ -24,10 +24,6 @@ namespace {
 using station::cli::slotTime;
 using station::cli::within;
 
-fs::path stationOf(const std::string& dir) {
-    return dir.empty() ? fs::current_path() : fs::path(dir);
-}
-
 struct KitOptions {
     std::string dir;
 };
@@ -161,8 +157,7 @@ void declareStationCommands(CLI::App& app, CommandRun& run) {
         auto o = std::make_shared<ProductsOptions>();
         auto* c = app.add_subcommand(
             "products", "the product cycle of product.txt into prods/, with no display");
-        c->add_option("--dir", o->dir, "the station directory (default: here)")
-            ->type_name("STATION_DIR");
+        stationDirOption(*c, o->dir);
         c->add_flag("--once", o->once,
                     "make the newest slot and exit (else every 90 s until stopped)");
         c->add_option("--file", o->file, "make this Native file instead of the newest of nats/")
@@ -173,9 +168,8 @@ void declareStationCommands(CLI::App& app, CommandRun& run) {
     {
         auto o = std::make_shared<ConvertOptions>();
         auto* c = app.add_subcommand("convert", "archived segments into one Native file per slot");
-        c->add_option("--dir", o->dir,
-                      "the station directory, whose deco decompresses (default: here)")
-            ->type_name("STATION_DIR");
+        stationDirOption(*c, o->dir,
+                         "the station directory, whose deco decompresses (default: here)");
         c->add_option("--from", o->from, "the folder of the segments")
             ->type_name("SOURCE")
             ->required();
