@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,7 @@ class CommandHost : public station::ConsoleHost {
   private:
     std::vector<std::string> held_;
 };
+
 // A command line that parses but does not make sense (a rule between options): one line,
 // exit code 2, as the parser's own refusals.
 int usage(std::ostream& err, const std::string& command, const std::string& why);
