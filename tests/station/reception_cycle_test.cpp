@@ -313,11 +313,13 @@ TEST(CatchUp, MissedSlotsFollowTheClosedSlotOldestFirstOnePerCycle) {
     // A caught-up file bears its slot's time, so the newest file of nats/ is the newest slot's.
     for (const std::string slot : {"201906120945", "201906121000"})
         EXPECT_EQ(modified(st.native(slot)), slotEpoch(slot)) << slot;
+    // At the file system's own resolution, as the product cycle compares them: the two live
+    // files are often written within the same second.
     std::string newest;
-    std::int64_t newestTime = 0;
+    auto newestTime = fs::file_time_type::min();
     for (const auto& e : fs::directory_iterator(st.paths.cdo / "nats"))
-        if (modified(e.path()) > newestTime) {
-            newestTime = modified(e.path());
+        if (fs::last_write_time(e.path()) > newestTime) {
+            newestTime = fs::last_write_time(e.path());
             newest = e.path().filename().string();
         }
     EXPECT_EQ(newest, "201906121045.nat");
