@@ -9,6 +9,10 @@ namespace station {
 Result<std::unique_ptr<Station>> Station::open(const std::filesystem::path& dir, const Clock& clock,
                                                CycleSettings settings) {
     using R = Result<std::unique_ptr<Station>>;
+    // Checked first: a lock that cannot be made in a missing folder is no other processor.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return R::failure(dir.string() + " is not a directory: name the station directory with --dir");
     auto lock = StationLock::tryAcquire(dir, kReceptionJob);
     if (!lock) return R::failure("Another reception processor is running on " + dir.string());
     auto paths = readCd(dir);

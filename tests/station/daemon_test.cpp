@@ -124,6 +124,9 @@ TEST(Tinrell, RefusesWithoutConfigurationOrWhileAnotherRuns) {
     EXPECT_NE(station::runTinrellCommandLine({"--once", "--dir", dir.path().string()}, out, err),
               0);
     EXPECT_NE(err.str().find("cd.txt"), std::string::npos) << err.str();
+    std::ostringstream missing;
+    EXPECT_EQ(station::runTinrellCommandLine({"--once", "--dir", (dir / "nowhere").string()}, out, missing), 1);
+    EXPECT_NE(missing.str().find("is not a directory"), std::string::npos) << missing.str();
 
     DaemonStation st;
     const auto held = station::StationLock::tryAcquire(st.dir / "station", "reception-cycle");
