@@ -77,6 +77,54 @@ TEST(Remap, CopiesTheCellsOfThePictureAndRefusesWhatCannotBeMapped) {
     EXPECT_FALSE(remap(s, w, {}, false, g, q, gp).ok);
 }
 
+// A polar grid reaching beyond the picture: its cells without data are black in the rendered
+// projection whether or not the infrared is drawn inverted; cells with data follow the stretch.
+TEST(Remap, CellsWithoutDataAreBlackWhateverTheInversion) {
+    const auto s = testing_support::standardFullDiskScene();
+    const auto w = testing_support::makeWindow(3000, 3300, 1500, 1900, 1);
+    Raster g, gp;
+    for (int r = 0; r < 300; ++r)
+        for (int c = 0; c < 400; ++c) g.setGrey(r, c, static_cast<std::uint8_t>(60 + (r + c) % 100));
+    RemapRequest q;
+    q.polar = true;
+    q.lon0 = 0;
+    q.lat0 = 60;
+    q.corners = polarCorners(s, w, {}, false);
+    q.corners.east += 15;  // wider than the picture on every side
+    q.corners.west -= 15;
+    q.corners.south -= 10;
+    q.corners.north += 10;
+    const auto r = remap(s, w, {}, false, g, q, gp);
+    ASSERT_TRUE(r.ok) << r.error;
+    PictureGeometry geo;
+    geo.width = r.lastCol + 1;
+    geo.height = r.lastRow + 1;
+    geo.lastRow = r.lastRow;
+    geo.lastCol = r.lastCol;
+    int withData = 0;
+    for (int row = 0; row <= r.lastRow; ++row)
+        for (int c = 0; c <= r.lastCol; ++c) withData += gp.at(0, row, c) != 0;
+    ASSERT_GT(withData, 1000) << r.lastRow << "x" << r.lastCol;
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted);
+        const auto picture = bitmapea_cp(gp, geo, 0, inverted, false, false);
+        int empty = 0, bright = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const int row = picture.height - 1 - y;
+                const auto* px = picture.pixel(x, y);
+                if (gp.at(0, row, x) != 0) {
+                    bright += px[0] > 0;
+                    continue;
+                }
+                ++empty;
+                EXPECT_EQ(px[0] + px[1] + px[2], 0) << x << "," << y;
+            }
+        EXPECT_GT(empty, 1000);
+        EXPECT_GT(bright, 1000);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,3 +1,4 @@
+#include "tools/kit/coast_masks.h"
 #include "tools/kit/kit.h"
 
 #include <gtest/gtest.h>
@@ -226,8 +227,11 @@ TEST(StationKit, RealGshhgLinesMatchTheirMasks) {
             const auto v = tesmar::nav::geoToVisIr(p.lon / 100.0, p.lat / 100.0, {});
             const auto h = tesmar::nav::geoToHrv(p.lon / 100.0, p.lat / 100.0, {});
             if (!v || !h || v->line > 3711 || h->line < 0 || h->line > 11132) continue;
-            ASSERT_TRUE(bmpCoast(bmp, v->line, 3711 - v->column)) << p.lon << " " << p.lat;
-            ASSERT_TRUE(pbmCoast(pbm, 11132 - h->line, 11133 - h->column)) << p.lon << " " << p.lat;
+            // Cells the read-out's navigation places in space are left out on purpose.
+            if (kit::visIrCellOnDisk(v->line, v->column))
+                ASSERT_TRUE(bmpCoast(bmp, v->line, 3711 - v->column)) << p.lon << " " << p.lat;
+            if (kit::hrvCellOnDisk(h->line, h->column))
+                ASSERT_TRUE(pbmCoast(pbm, 11132 - h->line, 11133 - h->column)) << p.lon << " " << p.lat;
             ++checked;
         }
     EXPECT_GT(checked, 10000U);

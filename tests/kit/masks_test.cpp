@@ -92,6 +92,37 @@ TEST(CoastMasks, JoinsNeighbouringPointsButNotGapsOrHiddenOnes) {
     EXPECT_EQ(countCoast(gap, true), 3);
 }
 
+// Lines hugging the limb: the forward projection puts some of their visible points into cells
+// that the read-out's navigation calls space. No such cell may be coast in either mask.
+TEST(CoastMasks, NoCoastCellLiesOffTheDisk) {
+    std::vector<CoastLine> limb;
+    for (const int lon : {8120, 8125, -8125}) {
+        CoastLine line;
+        for (int lat = -6000; lat <= 6000; lat += 5) line.push_back({lon, lat});
+        limb.push_back(line);
+    }
+    int offDisk = 0;
+    for (const auto& line : limb)
+        for (const auto& p : line)
+            if (const auto cell = tesmar::nav::geoToVisIr(p.lon / 100.0, p.lat / 100.0, {}))
+                offDisk += !tesmar::nav::lintogeo(cell->line, cell->column, {});
+    ASSERT_GT(offDisk, 0) << "the fixture must reach the cells the two navigations disagree on";
+
+    for (const auto* grid : {&kit::kVisIrMask, &kit::kHrvMask}) {
+        const auto m = kit::rasteriseCoast(limb, *grid);
+        int coast = 0;
+        for (int r = 0; r < m.height(); ++r)
+            for (int b = 0; b < m.width(); ++b) {
+                if (m.test(r, b) != grid->coast) continue;
+                ++coast;
+                // Back from the mask cell to the grid position it was made from.
+                const int line = (r - grid->rowBase) * grid->rowSign, column = grid->bitBase - b;
+                EXPECT_TRUE(grid->onDisk(line, column)) << grid->size << ": line " << line << ", column " << column;
+            }
+        EXPECT_GT(coast, 100) << grid->size << ": the visible part of the lines is still drawn";
+    }
+}
+
 TEST(MaskFiles, BmpHeaderAndSize) {
     const auto h = kit::bmpHeader(3712, 3712);
     ASSERT_EQ(h.size(), kit::kBmpHeaderSize);

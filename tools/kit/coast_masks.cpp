@@ -7,6 +7,15 @@ namespace kit {
 
 namespace nav = tesmar::nav;
 
+bool visIrCellOnDisk(int line, int column) {
+    return nav::lintogeo(line, column, {}).has_value();
+}
+
+bool hrvCellOnDisk(int line, int column) {
+    // As the viewer maps an HRV position to the VIS/IR cell under it.
+    return nav::lintogeo(nav::hrvLineToVisIrLine(line), column / 3, {}).has_value();
+}
+
 std::optional<MaskCell> maskCellOf(const MaskGrid& grid, nav::GridPoint p) {
     const MaskCell c{grid.rowBase + grid.rowSign * p.line, grid.bitBase - p.column};
     if (c.row < 0 || c.row >= grid.size || c.bit < 0 || c.bit >= grid.size) return std::nullopt;
@@ -16,6 +25,7 @@ std::optional<MaskCell> maskCellOf(const MaskGrid& grid, nav::GridPoint p) {
 BitMask rasteriseCoast(const std::vector<CoastLine>& lines, const MaskGrid& grid) {
     BitMask mask(grid.size, grid.size, !grid.coast);
     const auto mark = [&](int line, int column) {
+        if (!grid.onDisk(line, column)) return;
         if (const auto c = maskCellOf(grid, {line, column})) mask.put(c->row, c->bit, grid.coast);
     };
     for (const auto& line : lines) {

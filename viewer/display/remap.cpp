@@ -276,7 +276,11 @@ Image24 bitmapea_cp(const Raster& gp, const PictureGeometry& geo, int contrastLe
                 const auto i = static_cast<std::size_t>(p);
                 const int v = gp.at(p, row, x);
                 double value = 0;
-                if (!hrv && count[2] == 1 && mean[i] == 0) value = 0;
+                // A cell no picture cell fell into holds no data: black, also when infrared is
+                // drawn inverted (no data is not cold cloud).
+                const bool noData = gp.at(0, row, x) == 0 && gp.at(1, row, x) == 0 && gp.at(2, row, x) == 0;
+                if (noData) value = 0;
+                else if (!hrv && count[2] == 1 && mean[i] == 0) value = 0;
                 else if (!hrv && copy) value = v;
                 else {
                     const double dlt = std::trunc((v - mean[i]) * gain / (sd[i] + 0.1));
