@@ -62,6 +62,13 @@ const std::string& MessageTable::get(int row, Lang lang) const {
     return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(lang)];
 }
 
+std::string MessageTable::twin(std::string_view text, Lang to) const {
+    if (text.empty()) return {};
+    for (const auto& row : rows_)
+        if (row[0] == text || row[1] == text) return row[static_cast<std::size_t>(to)];
+    return {};
+}
+
 const std::vector<MenuEntry>& mainMenu() {
     static const std::vector<MenuEntry> menu = {
         {"", "File", "Archivo", "", false, true},

@@ -26,6 +26,9 @@ public:
 
     // Empty for rows that hold no text, or rows outside the table.
     const std::string& get(int row, Lang lang) const;
+    // The same text in the other language: what a shown message becomes when the language is
+    // switched. Empty when `text` is no message of the table.
+    std::string twin(std::string_view text, Lang to) const;
 
 private:
     // Default-initialised (every text empty): clang 14 crashes on a braced initializer of

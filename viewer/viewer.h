@@ -237,6 +237,8 @@ public:
     display::ProbeResult fijaclix(int x, int y, int referenceArea, double divisor, double offset);
 
     const std::string& mess(int row) const { return messages_.get(row, lang); }
+    // A message of the table as it reads in the current language (empty: none of the table).
+    std::string inCurrentLanguage(std::string_view text) const { return messages_.twin(text, lang); }
     nav::Context navContext() const { return {scene.p95}; }
     const std::filesystem::path& cdo() const { return cdo_; }
 

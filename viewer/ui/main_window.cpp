@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -28,6 +30,7 @@
 #include "viewer/display/ui/remap_windows.h"
 #include "viewer/messages.h"
 #include "viewer/ui/picture_view.h"
+#include "viewer/ui/title_fit.h"
 
 namespace tesmar::ui {
 
@@ -80,7 +83,10 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addAnimationCommands();
     buildMenus();
     setCentralWidget(buildControls());
-    resize(1240, 880);
+    // As large as the desktop's picture wants, but never larger than the screen.
+    QSize start(1240, 880);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) start = start.boundedTo(s->availableGeometry().size());
+    resize(start);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     viewer_->oncre(screen ? screen->size().height() : 1080);
@@ -215,13 +221,24 @@ QWidget* MainWindow::buildControls() {
     side->addWidget(idle_);
     buildProductControls(side);
     side->addStretch(1);
-    row->addLayout(side);
+    // The controls scroll on screens too low for them (768 and 900 pixels), so the window fits.
+    auto* sidePanel = new QWidget;
+    sidePanel->setLayout(side);
+    auto* sideScroll = new QScrollArea;
+    sideScroll->setWidget(sidePanel);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll->setMinimumWidth(sidePanel->sizeHint().width() + sideScroll->verticalScrollBar()->sizeHint().width());
+    row->addWidget(sideScroll);
 
     auto* right = new QVBoxLayout;
     picture_ = new PictureView;
     picture_->setMinimumSize(viewer_->gsize, viewer_->gsizev);
     picture_->setAlignment(Qt::AlignCenter);
     picture_->setText("No picture yet.\nOpen a Native file (Ctrl+O), then Display > Show image (Ctrl+D).");
+    // The picture keeps its size; the area around it takes what the window leaves, and scrolls
+    // when that is less.
     auto* scroll = new QScrollArea;
     scroll->setWidget(picture_);
     scroll->setWidgetResizable(true);
@@ -549,6 +566,9 @@ void MainWindow::pointerAt(int x, int y) {
 
 void MainWindow::spanishMenu() {
     viewer_->transla();
+    // A message of the table on the status line now speaks Spanish too.
+    const auto shown = viewer_->inCurrentLanguage(statusBar()->currentMessage().toStdString());
+    if (!shown.empty()) statusBar()->showMessage(q(shown));
     const auto& entries = mainMenu();
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].spanish.empty()) captionSetters_[i](q(entries[i].spanish));
@@ -569,6 +589,8 @@ void MainWindow::openFile(const std::filesystem::path& file) {
 
 int runMainWindow(int argc, char** argv, const std::filesystem::path& station, const std::filesystem::path& file) {
     QApplication app(argc, argv);
+    TitleFit titles;
+    app.installEventFilter(&titles);
     MainWindow w(station);
     w.show();
     if (!file.empty()) w.openFile(file);

@@ -40,9 +40,12 @@ void MainWindow::anicrea(const fs::path& folder) {
     const QString title = q(viewer_->mess(3));
     statusBar()->showMessage(title);
     const QStringList chosen = QFileDialog::getOpenFileNames(
-        this, title, q(folder.string()),
+        frontWindow(this), title, q(folder.string()),
         "All formats (*);;Bitmap file (*.bmp *.BMP);;Jpeg file (*.jpg *.JPG *.jpeg)");
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) {
+        statusBar()->clearMessage();  // the prompt is no longer true once the dialog is gone
+        return;
+    }
     std::vector<fs::path> files;
     files.reserve(static_cast<std::size_t>(chosen.size()));
     for (const auto& f : chosen) files.emplace_back(f.toStdString());

@@ -31,7 +31,7 @@ void MainWindow::startConversion() {
     hritWindow_->setStatus("Counting started..", HritWindow::Lamp::Counting);
     QApplication::processEvents();
     const auto census = conversion::countSegments(options);
-    hritWindow_->setStatus(QString("Found %1uncompressed and %2 compressed HRIT files for merge")
+    hritWindow_->setStatus(QString("Found %1 uncompressed and %2 compressed HRIT files for merge")
                                .arg(census.uncompressed)
                                .arg(census.compressed),
                            HritWindow::Lamp::Counting);
@@ -40,7 +40,8 @@ void MainWindow::startConversion() {
         host_->message("No NATs can be generated for your choices");
         return;
     }
-    SlotSelectionDialog selection(offered, this);
+    // On the conversion window the user pressed its button in, in front of it.
+    SlotSelectionDialog selection(offered, hritWindow_);
     if (selection.exec() != QDialog::Accepted) return;
     const auto chosen = selection.chosen();
     if (chosen.empty()) return;

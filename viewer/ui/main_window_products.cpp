@@ -164,8 +164,7 @@ void MainWindow::showItNow() {
 
 std::vector<fs::path> MainWindow::chooseNativeFiles() {
     const QStringList chosen = QFileDialog::getOpenFileNames(
-        this, q(viewer_->lang == Lang::Spanish ? "Elige los ficheros NATIVE para crear los gráficos"
-                                                   : "Select the NATIVE files for creating the GRAPHIC formats"),
+        frontWindow(this), q(viewer_->mess(7)),
         q((viewer_->cdo() / "nats").string()), "Native files (*.nat *.NAT);;All files (*)");
     std::vector<fs::path> files;
     for (const auto& f : chosen) files.emplace_back(f.toStdString());
@@ -225,7 +224,7 @@ void MainWindow::savePicture(Viewer::PictureFormat format) {
     const char* filter = format == Viewer::PictureFormat::Bmp    ? "Bitmap (*.bmp)"
                          : format == Viewer::PictureFormat::Jpeg ? "JPEG (*.jpg)"
                                                                  : "PNG (*.png)";
-    const QString chosen = QFileDialog::getSaveFileName(this, "Save the picture", q((viewer_->cdo() / "creas").string()), filter);
+    const QString chosen = QFileDialog::getSaveFileName(frontWindow(this), "Save the picture", q((viewer_->cdo() / "creas").string()), filter);
     if (chosen.isEmpty()) return;
     const auto saved = viewer_->savePicture(chosen.toStdString(), format, painter());
     if (!saved) host_->message(saved.error());
@@ -249,7 +248,7 @@ void MainWindow::showProjection() {
 }
 
 void MainWindow::saveProjectionBitmap() {
-    const QString chosen = QFileDialog::getSaveFileName(this, "Save the projection", q((viewer_->cdo() / "creas").string()), "Bitmap (*.bmp)");
+    const QString chosen = QFileDialog::getSaveFileName(frontWindow(this), "Save the projection", q((viewer_->cdo() / "creas").string()), "Bitmap (*.bmp)");
     if (chosen.isEmpty()) return;
     const auto saved = viewer_->saveProjectionBmp(chosen.toStdString());
     if (!saved) host_->message(saved.error());
@@ -258,7 +257,7 @@ void MainWindow::saveProjectionBitmap() {
 
 void MainWindow::saveForGoogleEarth() {
     if (!mercatorDialog_) return;
-    const QString chosen = QFileDialog::getSaveFileName(this, "Save for Google Earth", q((viewer_->cdo() / "creas").string()), "Google Earth (*.kml)");
+    const QString chosen = QFileDialog::getSaveFileName(frontWindow(this), "Save for Google Earth", q((viewer_->cdo() / "creas").string()), "Google Earth (*.kml)");
     if (chosen.isEmpty()) return;
     const auto saved = viewer_->guarda_ge(chosen.toStdString(), mercatorDialog_->typedCorners());
     if (!saved) {

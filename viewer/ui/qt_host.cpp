@@ -14,13 +14,18 @@ namespace {
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
+QWidget* frontWindow(QWidget* fallback) {
+    QWidget* active = QApplication::activeWindow();
+    return active && active->isVisible() ? active : fallback;
+}
+
 QtHost::QtHost(QWidget* parent, QStatusBar* status, std::function<void(station::Fact, const QString&)> showFact)
     : parent_(parent), status_(status), showFact_(std::move(showFact)) {}
 
-void QtHost::message(std::string_view text) { QMessageBox::information(parent_, "Tesmar", q(text)); }
+void QtHost::message(std::string_view text) { QMessageBox::information(frontWindow(parent_), "Tesmar", q(text)); }
 
 bool QtHost::ask(std::string_view text) {
-    return QMessageBox::question(parent_, "Tesmar", q(text), QMessageBox::Yes | QMessageBox::No) ==
+    return QMessageBox::question(frontWindow(parent_), "Tesmar", q(text), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
@@ -28,7 +33,7 @@ std::optional<std::filesystem::path> QtHost::openFile(const station::FileDialog&
     QStringList filters;
     for (const auto& [name, patterns] : dialog.filters)
         filters << q(name) + " (" + q(patterns) + ")";
-    const QString chosen = QFileDialog::getOpenFileName(parent_, q(dialog.title),
+    const QString chosen = QFileDialog::getOpenFileName(frontWindow(parent_), q(dialog.title),
                                                         QString::fromStdString(dialog.directory.string()),
                                                         filters.join(";;"), nullptr,
                                                         QFileDialog::DontUseNativeDialog);
@@ -55,6 +60,8 @@ void QtHost::progress(int done, int total) {
     }
     progress_->setRange(0, total > 0 ? total : 1);
     progress_->setValue(done);
+    // Once the work ends the bar is empty again and out of sight.
+    if (done >= total) progress_->reset();
     progress_->setVisible(done < total);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -12,6 +12,11 @@ class QProgressBar;
 
 namespace tesmar::ui {
 
+// The parent a dialog opens on: the window the user is working in (a tool window such as the
+// product or the projection window), so the dialog opens in front of it and centred on it,
+// else `fallback`.
+QWidget* frontWindow(QWidget* fallback);
+
 class QtHost : public station::Host {
 public:
     QtHost(QWidget* parent, QStatusBar* status, std::function<void(station::Fact, const QString&)> showFact);
