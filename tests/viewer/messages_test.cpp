@@ -37,4 +37,14 @@ TEST(MainMenu, SpanishCaptionsOfSameNamedEntriesDependOnTheirMenu) {
     EXPECT_EQ(spanish("", "Polar"), "");  // keeps its English caption
 }
 
+// A message shown before the switch is found again in the other language; other texts are not.
+TEST(MessageTable, TwinOfAShownMessage) {
+    const auto t = tesmar::MessageTable::standard();
+    EXPECT_EQ(t.twin("Now choose an action from the menu", tesmar::Lang::Spanish), "Ahora escoja una acción del menú");
+    EXPECT_EQ(t.twin("Ahora escoja una acción del menú", tesmar::Lang::Spanish), "Ahora escoja una acción del menú");
+    EXPECT_EQ(t.twin("Abra un fichero imagen (NATIVO)", tesmar::Lang::English), "Open an image (NATIVE) file");
+    EXPECT_EQ(t.twin("Saved /tmp/x.jpg", tesmar::Lang::Spanish), "");
+    EXPECT_EQ(t.twin("", tesmar::Lang::Spanish), "") << "the empty rows are no message to translate";
+}
+
 }  // namespace
