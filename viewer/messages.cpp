@@ -53,6 +53,14 @@ MessageTable MessageTable::standard() {
     set(38, "Open a text file with the locations to be plotted",
         "Abra el fichero con las localidades que desea trazar en gráfico");
     set(49, "", "");
+
+    auto extra = [&](msg::Extra id, const char* en, const char* es) {
+        t.extra_[static_cast<std::size_t>(id)] = {en, es};
+    };
+    extra(msg::Extra::NoEntryToMake, "Choose an entry from the list, or type the name of a new one",
+          "Elija una entrada de la lista, o escriba el nombre de una nueva");
+    extra(msg::Extra::NoEntryToDelete, "Choose the entry to delete from the list",
+          "Elija en la lista la entrada que desea borrar");
     return t;
 }
 
@@ -60,6 +68,12 @@ const std::string& MessageTable::get(int row, Lang lang) const {
     static const std::string empty;
     if (row < 0 || row >= kRows) return empty;
     return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(lang)];
+}
+
+const std::string& MessageTable::get(msg::Extra id, Lang lang) const {
+    static const std::string empty;
+    if (id >= msg::Extra::Count) return empty;
+    return extra_[static_cast<std::size_t>(id)][static_cast<std::size_t>(lang)];
 }
 
 const std::vector<MenuEntry>& mainMenu() {

@@ -237,6 +237,7 @@ public:
     display::ProbeResult fijaclix(int x, int y, int referenceArea, double divisor, double offset);
 
     const std::string& mess(int row) const { return messages_.get(row, lang); }
+    const std::string& mess(msg::Extra id) const { return messages_.get(id, lang); }
     nav::Context navContext() const { return {scene.p95}; }
     const std::filesystem::path& cdo() const { return cdo_; }
 

@@ -180,7 +180,7 @@ TEST(ProductCycle, AnUnreadableOrEmptyStationMakesNothing) {
 TEST(ProductCycle, ShowItNowMakesTheWindowsEntryIntoCreas) {
     Station st;
     tesmar::products::ProductForm form;
-    form.listText = "## europe";
+    form.chosen = "## europe";
     form.box1 = "9";
     form.detail = 4;
     EXPECT_FALSE(st.viewer.tualotuyo_now(form, {}).why.empty()) << "no file is open yet";
@@ -193,6 +193,28 @@ TEST(ProductCycle, ShowItNowMakesTheWindowsEntryIntoCreas) {
     EXPECT_EQ(run.file, st.dir / "creas/euro_201305011200.jpg") << run.why;
     EXPECT_TRUE(tesmar::display::readJpeg(run.file).ok());
     EXPECT_NE(st.viewer.title.find("Sliced (250 ; 300)"), std::string::npos) << st.viewer.title;
+}
+
+// No entry chosen and no name typed: the window's prompt is not an entry, so nothing is made,
+// and the refusal says what to do in the viewer's language.
+TEST(ProductCycle, ShowItNowWithNoEntryRefusesAndWritesNothing) {
+    Station st;
+    ASSERT_TRUE(st.viewer.abrefiche_secre(st.dir / "nats/201305011200.nat"));
+    tesmar::products::ProductForm form;  // the list box empty, showing its prompt
+    form.box1 = "9";
+    auto run = st.viewer.tualotuyo_now(form, {});
+    EXPECT_TRUE(run.file.empty());
+    EXPECT_EQ(run.why, "Choose an entry from the list, or type the name of a new one");
+    form.typed = "   ";
+    st.viewer.transla();
+    run = st.viewer.tualotuyo_now(form, {});
+    EXPECT_EQ(run.why, "Elija una entrada de la lista, o escriba el nombre de una nueva");
+    EXPECT_FALSE(fs::exists(st.dir / "creas")) << "nothing written";
+
+    // A name typed for an entry not yet added is made under that name.
+    form.typed = "europe";
+    run = st.viewer.tualotuyo_now(form, {});
+    EXPECT_EQ(run.file, st.dir / "creas/euro_201305011200.jpg") << run.why;
 }
 
 }  // namespace
