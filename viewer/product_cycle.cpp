@@ -109,6 +109,7 @@ Viewer::ProductRun Viewer::makeProduct(const ProductJob& job, const display::Mar
         run.why = std::move(why);
         gate.quiet = savedQuiet;
         controls = savedControls;
+        showChannelName();  // the entry holds its own channel again, not the product's
         complex = savedComplex;
         hrvColour = savedHrv;
         unattended = savedUnattended;

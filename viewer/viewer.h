@@ -95,6 +95,9 @@ public:
     void wavef();
     // The channel entry changed.
     void nomcan();
+    // Tells the desktop the name of the channel the entry holds; every command that puts a
+    // channel into the entry, or puts back an entry it saved, runs it (nomcan does).
+    void showChannelName();
     // The current channel checked for use: 1 to 12 and present in the file. A refusal is
     // told to the user.
     std::optional<int> usableChannel();
