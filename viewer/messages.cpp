@@ -89,6 +89,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"File", "Tidy up", "Recoge", "Ctrl+T", false, true},
         {"File", "Control contrast", "Control de contraste", "Ctrl+F5", false, true},
         {"File", "Control composition", "Control de composición", "Ctrl+F6", false, true},
+        {"File", "Quit", "Salir", "", false, true},  // no shortcut: Ctrl+Q is the temperature scatter's
         {"", "Display", "Visualiza", "", false, true},
         {"Display", "Show image", "Muestra imagen", "Ctrl+D", false, true},
         {"Display", "Contrast", "Realza", "Ctrl+E", true, true},
@@ -152,6 +153,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"", "About", "Info", "", false, true},
         {"About", "Start processing", "Procesa lo recibido", "", false, true},
         {"About", "Spanish menu", "Menú en español", "", false, true},
+        {"About", "About Tesmar", "Acerca de Tesmar", "", false, true},
     };
     return menu;
 }

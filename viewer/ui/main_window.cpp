@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -26,6 +27,7 @@
 #include "viewer/compose/ui/restrict_colour_window.h"
 #include "viewer/display/ui/fine_contrast_window.h"
 #include "viewer/display/ui/remap_windows.h"
+#include "viewer/about.h"
 #include "viewer/messages.h"
 #include "viewer/ui/picture_view.h"
 
@@ -57,6 +59,8 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
         {"Display/Contrast", [this] { contrast(); }},
         {"Display/Enhancement", [this] { enhancement(); }},
         {"About/Spanish menu", [this] { spanishMenu(); }},
+        {"About/About Tesmar", [this] { about(); }},
+        {"File/Quit", [this] { close(); }},  // as closing the window
         {"File/Control composition", [this] { controlComposition(); }},
         {"Merge/Composite", [this] { build([this] { return viewer_->composite(); }); }},
         {"Merge/Temperature difference", [this] { build([this] { return viewer_->two_channel_tt(); }); }},
@@ -553,6 +557,11 @@ void MainWindow::spanishMenu() {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].spanish.empty()) captionSetters_[i](q(entries[i].spanish));
     if (auto it = actions_.find("About/Spanish menu"); it != actions_.end()) it->second->setEnabled(false);
+}
+
+void MainWindow::about() {
+    QMessageBox::about(this, "About Tesmar",
+                       q(aboutText(viewer_->cdo(), {{"Qt", qVersion()}})));
 }
 
 void MainWindow::openFile(const std::filesystem::path& file) {
