@@ -225,7 +225,6 @@ QWidget* MainWindow::buildControls() {
     picture_ = new PictureView;
     picture_->setMinimumSize(viewer_->gsize, viewer_->gsizev);
     picture_->setAlignment(Qt::AlignCenter);
-    picture_->setText("No picture yet.\nOpen a Native file (Ctrl+O), then Display > Show image (Ctrl+D).");
     auto* scroll = new QScrollArea;
     scroll->setWidget(picture_);
     scroll->setWidgetResizable(true);
@@ -358,6 +357,13 @@ void MainWindow::channelChanged() {
 void MainWindow::refreshWindowFacts() {
     const auto& s = viewer_->scene;
     fileLabel_->setText(s.fich.empty() ? QString("-") : QString::fromStdString(s.fich.filename().string()));
+    // Until the first picture, the picture area says what comes next.
+    if (viewer_->picture.width > 0) return;
+    if (s.fich.empty())
+        picture_->setText("No picture yet.\nOpen a Native file (Ctrl+O), then Display > Show image (Ctrl+D).");
+    else
+        picture_->setText("No picture yet.\n" + QString::fromStdString(s.fich.filename().string()) +
+                          " is open: Display > Show image (Ctrl+D).");
 }
 
 void MainWindow::showPicture() {
