@@ -155,7 +155,7 @@ std::string productText() {
     const p::MercatorCorners corners{-15, 62, 35, 30, false, false};
     for (const char code : p::kKindOrder) {
         p::ProductForm form;
-        form.listText = std::string(1, code) + "x_" + std::to_string(entries.size());
+        form.typed = std::string(1, code) + "x_" + std::to_string(entries.size());
         form.code = code;
         form.zoomed = code == 'c';
         form.mercator = code == 'f';

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the file reads otherwise than its text");
     if (!list.entries.empty()) {
         auto form = products::formFromEntry(list.entries.front());
-        form.listText = "fz " + std::to_string(size);
+        form.chosen.reset();  // the first entry's fields under a new name
+        form.typed = "fz " + std::to_string(size);
         const auto added = products::addEntry(file, form, corners);
         if (added) {
             const auto after = products::loadProductList(file);

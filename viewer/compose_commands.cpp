@@ -19,6 +19,7 @@ bool prepare(Viewer& v) {
     if (v.ncha > 11) {
         v.ncha = 1;
         v.controls.channel = std::string("1");  // moved in: GCC 12 misreads a literal assignment
+        v.nomcan();
     }
     v.zoom_c = 0;
     v.zoom.clear();

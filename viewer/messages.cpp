@@ -53,6 +53,14 @@ MessageTable MessageTable::standard() {
     set(38, "Open a text file with the locations to be plotted",
         "Abra el fichero con las localidades que desea trazar en gráfico");
     set(49, "", "");
+
+    auto extra = [&](msg::Extra id, const char* en, const char* es) {
+        t.extra_[static_cast<std::size_t>(id)] = {en, es};
+    };
+    extra(msg::Extra::NoEntryToMake, "Choose an entry from the list, or type the name of a new one",
+          "Elija una entrada de la lista, o escriba el nombre de una nueva");
+    extra(msg::Extra::NoEntryToDelete, "Choose the entry to delete from the list",
+          "Elija en la lista la entrada que desea borrar");
     return t;
 }
 
@@ -62,9 +70,17 @@ const std::string& MessageTable::get(int row, Lang lang) const {
     return rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(lang)];
 }
 
+const std::string& MessageTable::get(msg::Extra id, Lang lang) const {
+    static const std::string empty;
+    if (id >= msg::Extra::Count) return empty;
+    return extra_[static_cast<std::size_t>(id)][static_cast<std::size_t>(lang)];
+}
+
 std::string MessageTable::twin(std::string_view text, Lang to) const {
     if (text.empty()) return {};
     for (const auto& row : rows_)
+        if (row[0] == text || row[1] == text) return row[static_cast<std::size_t>(to)];
+    for (const auto& row : extra_)
         if (row[0] == text || row[1] == text) return row[static_cast<std::size_t>(to)];
     return {};
 }
@@ -82,6 +98,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"File", "Tidy up", "Recoge", "Ctrl+T", false, true},
         {"File", "Control contrast", "Control de contraste", "Ctrl+F5", false, true},
         {"File", "Control composition", "Control de composición", "Ctrl+F6", false, true},
+        {"File", "Quit", "Salir", "", false, true},  // no shortcut: Ctrl+Q is the temperature scatter's
         {"", "Display", "Visualiza", "", false, true},
         {"Display", "Show image", "Muestra imagen", "Ctrl+D", false, true},
         {"Display", "Contrast", "Realza", "Ctrl+E", true, true},
@@ -145,6 +162,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"", "About", "Info", "", false, true},
         {"About", "Start processing", "Procesa lo recibido", "", false, true},
         {"About", "Spanish menu", "Menú en español", "", false, true},
+        {"About", "About Tesmar", "Acerca de Tesmar", "", false, true},
     };
     return menu;
 }

@@ -15,6 +15,13 @@ namespace msg {
 inline constexpr int OpenNativeHint = 0;
 inline constexpr int OpenImageTitle = 8;
 inline constexpr int ChooseAction = 17;
+
+// Messages of the station's own, kept apart from the 50 rows of the table.
+enum class Extra : unsigned char {
+    NoEntryToMake,    // "Show_it_now" or "Loop_it_now" with no entry chosen or named
+    NoEntryToDelete,  // "Delete_entry" with no entry chosen
+    Count
+};
 }  // namespace msg
 
 class MessageTable {
@@ -26,6 +33,7 @@ public:
 
     // Empty for rows that hold no text, or rows outside the table.
     const std::string& get(int row, Lang lang) const;
+    const std::string& get(msg::Extra id, Lang lang) const;
     // The same text in the other language: what a shown message becomes when the language is
     // switched. Empty when `text` is no message of the table.
     std::string twin(std::string_view text, Lang to) const;
@@ -34,6 +42,7 @@ private:
     // Default-initialised (every text empty): clang 14 crashes on a braced initializer of
     // nested arrays of strings here.
     std::array<std::array<std::string, 2>, kRows> rows_;
+    std::array<std::array<std::string, 2>, static_cast<std::size_t>(msg::Extra::Count)> extra_;
 };
 
 // One entry of the main menu: where it sits, its English caption, its Spanish caption (empty

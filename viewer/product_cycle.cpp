@@ -109,6 +109,7 @@ Viewer::ProductRun Viewer::makeProduct(const ProductJob& job, const display::Mar
         run.why = std::move(why);
         gate.quiet = savedQuiet;
         controls = savedControls;
+        showChannelName();  // the entry holds its own channel again, not the product's
         complex = savedComplex;
         hrvColour = savedHrv;
         unattended = savedUnattended;
@@ -292,14 +293,19 @@ namespace tesmar {
 
 Viewer::ProductRun Viewer::tualotuyo_now(const products::ProductForm& form,
                                          const display::MarkPainter& painter) {
-    ProductRun refused{form.listText, {}, {}, 0, {}};
+    const auto header = products::headerMadeNow(form);
+    ProductRun refused{header.value_or(std::string{}), {}, {}, 0, {}};
+    if (!header) {
+        refused.why = mess(msg::Extra::NoEntryToMake);
+        return refused;
+    }
     if (scene.fich.empty() || !fs::exists(scene.fich)) {
         refused.why = "open a Native file first";
         return refused;
     }
     ProductJob job;
     auto& e = job.entry;
-    e.header = form.listText;
+    e.header = *header;
     e.code = form.code;
     e.box1 = form.box1;
     e.box2 = form.box2;
@@ -314,16 +320,15 @@ Viewer::ProductRun Viewer::tualotuyo_now(const products::ProductForm& form,
     }
     job.zoom = form.zoomed;
     job.mercator = form.mercator;
-    job.cornersLine = form.listText;  // a chosen entry's corners; none typed: the offered ones
+    job.cornersLine = *header;  // a chosen entry's corners; a typed name has none: the offered ones
     job.slice = form.slicing && products::sliceOffered(form);
     job.lower = products::cutNumber(form.lower);
     job.upper = products::cutNumber(form.upper);
     job.separator = "   ";
     job.titleWord = output->titleWord;
     job.quality = 80;
-    // The list text without its "## " and its last two characters names the picture.
-    std::string name = form.listText.size() > 5 ? form.listText.substr(3, form.listText.size() - 5)
-                                                : std::string{};
+    // The header without its "## " and its last two characters names the picture.
+    std::string name = header->size() > 5 ? header->substr(3, header->size() - 5) : std::string{};
     for (auto& c : name)
         if (c == '/' || c == '\\') c = '_';
     job.file = cdo() / "creas" / (name + "_" + scene.bsc + ".jpg");

@@ -84,6 +84,7 @@ void restore(Viewer& v, const PictureState& p) {
     v.zoom = p.zoom;
     v.zoom_c = p.zoom_c;
     v.controls = p.controls;
+    v.showChannelName();
 }
 
 // The gate kept quiet while the series runs: what a failing file would say in a dialog

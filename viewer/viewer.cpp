@@ -172,11 +172,15 @@ void Viewer::nomcan() {
         controls.channel = std::string("1");  // moved in: GCC 12 misreads a literal assignment
         k = 1;
     }
-    host.showFact(station::Fact::ChannelName, channels::name(*k));
+    showChannelName();
     if (*k != 1 && *k >= 1 && *k <= 12) controls.channelHint = scene.cn[*k - 1] < scene.cn[*k];
     else controls.channelHint = false;
     controls.inverted = channels::infrared(*k);
     if (channels::valid(*k)) ncha = *k;
+}
+
+void Viewer::showChannelName() {
+    host.showFact(station::Fact::ChannelName, channels::name(toInt(controls.channel).value_or(0)));
 }
 
 std::optional<int> Viewer::usableChannel() {

@@ -95,6 +95,9 @@ public:
     void wavef();
     // The channel entry changed.
     void nomcan();
+    // Tells the desktop the name of the channel the entry holds; every command that puts a
+    // channel into the entry, or puts back an entry it saved, runs it (nomcan does).
+    void showChannelName();
     // The current channel checked for use: 1 to 12 and present in the file. A refusal is
     // told to the user.
     std::optional<int> usableChannel();
@@ -237,6 +240,7 @@ public:
     display::ProbeResult fijaclix(int x, int y, int referenceArea, double divisor, double offset);
 
     const std::string& mess(int row) const { return messages_.get(row, lang); }
+    const std::string& mess(msg::Extra id) const { return messages_.get(id, lang); }
     // A message of the table as it reads in the current language (empty: none of the table).
     std::string inCurrentLanguage(std::string_view text) const { return messages_.twin(text, lang); }
     nav::Context navContext() const { return {scene.p95}; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "tests/support/temp_dir.h"
@@ -21,7 +22,7 @@ std::string read(const std::filesystem::path& p) {
 
 ProductForm named(const std::string& name) {
     ProductForm f;
-    f.listText = name;
+    f.typed = name;
     return f;
 }
 
@@ -45,7 +46,7 @@ TEST(ProductEditor, HeadersAndNumberFieldsAsStored) {
 
     // Slicing stays off where the window does not offer it.
     f.code = 'c';
-    f.listText = "rgb";
+    f.typed = "rgb";
     EXPECT_EQ(headerFor(f, corners).find("slice"), std::string::npos);
     f.code = 's';
     f.box1 = "12";
@@ -127,6 +128,59 @@ TEST(ProductEditor, AddChooseAndDeleteInTheFile) {
     ASSERT_EQ(*deleteEntry(file, "## rgb"), 1);
     EXPECT_EQ(read(file), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
+}
+
+// The list box chooses an entry or names a new one; when it holds neither, the window shows its
+// prompt there, and no command takes that for an entry.
+TEST(ProductEditor, TheListBoxChoosesOrNamesAnEntryOrHoldsNone) {
+    const std::vector<std::string> headers{"## eur zoom", "## ir"};
+    struct Case {
+        std::string text;
+        std::optional<std::string> chosen;
+        std::string typed;
+        std::optional<std::string> madeNow;
+    } cases[] = {
+        {"", {}, "", {}},
+        {"   ", {}, "", {}},
+        {"## ir", "## ir", "", "## ir"},
+        {"## eur", {}, "## eur", "## ## eur"},  // a header cut short is a new name
+        {"vis", {}, "vis", "## vis"},
+    };
+    for (const auto& c : cases) {
+        ProductForm f;
+        f.typed = "left over";
+        readListBox(f, c.text, headers);
+        EXPECT_EQ(f.chosen, c.chosen) << "'" << c.text << "'";
+        EXPECT_EQ(f.typed, c.typed) << "'" << c.text << "'";
+        EXPECT_EQ(headerMadeNow(f), c.madeNow) << "'" << c.text << "'";
+    }
+}
+
+TEST(ProductEditor, AnEntryIsAddedOnlyUnderATypedName) {
+    TempDir dir;
+    const auto file = dir / "product.txt";
+    auto f = named("ir");
+    f.box1 = "9";
+    ASSERT_EQ(*addEntry(file, f, {}), "## ir");
+    const auto once = read(file);
+
+    // After an addition the box is empty again: the next entry waits for a name.
+    f = ProductForm{};
+    f.code = 'c';
+    auto added = addEntry(file, f, {});
+    ASSERT_FALSE(added.ok());
+    EXPECT_EQ(added.error(), "Type a name for the new entry");
+    // A chosen entry is there already.
+    f.chosen = "## ir";
+    added = addEntry(file, f, {});
+    ASSERT_FALSE(added.ok());
+    EXPECT_NE(added.error().find("already exists"), std::string::npos) << added.error();
+    EXPECT_EQ(read(file), once);
+
+    f.chosen.reset();
+    f.typed = "rgb";
+    ASSERT_EQ(*addEntry(file, f, {}), "## rgb");
+    EXPECT_EQ(read(file), once + "## rgb\nc\n3\n2\n1\n0\n0\n5\n");
 }
 
 TEST(ProductEditor, DeletingAShortEntryKeepsTheNextOne) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -10,6 +11,7 @@
 #include "common/scripted_host.h"
 #include "tests/support/viewer_station.h"
 #include "viewer/display/picture_files.h"
+#include "viewer/scene/channels.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -180,7 +182,7 @@ TEST(ProductCycle, AnUnreadableOrEmptyStationMakesNothing) {
 TEST(ProductCycle, ShowItNowMakesTheWindowsEntryIntoCreas) {
     Station st;
     tesmar::products::ProductForm form;
-    form.listText = "## europe";
+    form.chosen = "## europe";
     form.box1 = "9";
     form.detail = 4;
     EXPECT_FALSE(st.viewer.tualotuyo_now(form, {}).why.empty()) << "no file is open yet";
@@ -193,6 +195,74 @@ TEST(ProductCycle, ShowItNowMakesTheWindowsEntryIntoCreas) {
     EXPECT_EQ(run.file, st.dir / "creas/euro_201305011200.jpg") << run.why;
     EXPECT_TRUE(tesmar::display::readJpeg(run.file).ok());
     EXPECT_NE(st.viewer.title.find("Sliced (250 ; 300)"), std::string::npos) << st.viewer.title;
+}
+
+// No entry chosen and no name typed: the window's prompt is not an entry, so nothing is made,
+// and the refusal says what to do in the viewer's language.
+TEST(ProductCycle, ShowItNowWithNoEntryRefusesAndWritesNothing) {
+    Station st;
+    ASSERT_TRUE(st.viewer.abrefiche_secre(st.dir / "nats/201305011200.nat"));
+    tesmar::products::ProductForm form;  // the list box empty, showing its prompt
+    form.box1 = "9";
+    auto run = st.viewer.tualotuyo_now(form, {});
+    EXPECT_TRUE(run.file.empty());
+    EXPECT_EQ(run.why, "Choose an entry from the list, or type the name of a new one");
+    form.typed = "   ";
+    st.viewer.transla();
+    run = st.viewer.tualotuyo_now(form, {});
+    EXPECT_EQ(run.why, "Elija una entrada de la lista, o escriba el nombre de una nueva");
+    EXPECT_FALSE(fs::exists(st.dir / "creas")) << "nothing written";
+
+    // A name typed for an entry not yet added is made under that name.
+    form.typed = "europe";
+    run = st.viewer.tualotuyo_now(form, {});
+    EXPECT_EQ(run.file, st.dir / "creas/euro_201305011200.jpg") << run.why;
+}
+
+// Whatever a run puts into the channel entry, and whatever it puts back, the label beside the
+// entry names the channel the entry holds.
+TEST(ProductCycle, TheChannelLabelNamesTheChannelInTheEntry) {
+    Station st;
+    const auto file = st.dir / "nats/201305011200.nat";
+    st.dir.write("product.txt", "## air\nf\n5\n6\n1\n0\n0\n2\n## one\ns\n1\n\n\n0\n0\n5\n");
+    auto showItNow = [](char code, const char* box1) {
+        return [code, box1](tesmar::Viewer& v) {
+            tesmar::products::ProductForm form;
+            form.chosen = "## now";
+            form.code = code;
+            form.box1 = box1;
+            return !v.tualotuyo_now(form, {}).file.empty();
+        };
+    };
+    struct Case {
+        const char* entry;  // the channel in the entry before the command
+        std::function<bool(tesmar::Viewer&)> command;
+        const char* label;  // the label after it
+    } cases[] = {
+        {"9", showItNow('f', "5"), "Window 10.8"},  // the airmass is drawn over channel 2
+        {"2", showItNow('s', "9"), "Near infrared 0.8"},
+        {"9",
+         [&](tesmar::Viewer& v) {
+             v.date_ante.clear();
+             return v.tualotuyo({}, file).size() == 2;
+         },
+         "Window 10.8"},
+        {"12", [](tesmar::Viewer& v) { return v.composite(); },
+         "Visible 0.6"},  // composites leave HRV
+        {"2", [](tesmar::Viewer& v) { return v.hr_colour(); }, "High resolution VIS"},
+    };
+    ASSERT_TRUE(st.viewer.abrefiche_secre(file));
+    st.viewer.controls.lon = "0";  // within the file's band of lines
+    st.viewer.controls.lat = "0";
+    for (const auto& c : cases) {
+        st.viewer.controls.channel = c.entry;
+        st.viewer.nomcan();
+        EXPECT_TRUE(c.command(st.viewer)) << c.entry << " -> " << c.label;
+        EXPECT_EQ(st.host.facts[station::Fact::ChannelName], c.label)
+            << "entry " << st.viewer.controls.channel;
+        EXPECT_EQ(st.host.facts[station::Fact::ChannelName],
+                  tesmar::channels::name(std::stoi(st.viewer.controls.channel)));
+    }
 }
 
 }  // namespace

@@ -41,6 +41,19 @@ station::Result<std::string> readText(const fs::path& file) {
 
 }  // namespace
 
+void readListBox(ProductForm& form, const std::string& text, const std::vector<std::string>& headers) {
+    form.chosen.reset();
+    form.typed.clear();
+    if (std::find(headers.begin(), headers.end(), text) != headers.end()) form.chosen = text;
+    else if (text.find_first_not_of(' ') != std::string::npos) form.typed = text;
+}
+
+std::optional<std::string> headerMadeNow(const ProductForm& form) {
+    if (form.chosen) return form.chosen;
+    if (form.typed.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+    return "## " + form.typed;
+}
+
 std::string cutNumber(const std::string& text) {
     std::string t = text.substr(0, text.find('.'));
     return t.substr(0, t.find(','));
@@ -52,7 +65,7 @@ bool sliceOffered(const ProductForm& form) {
 }
 
 std::string headerFor(const ProductForm& form, const MercatorCorners& c) {
-    std::string h = "## " + form.listText;
+    std::string h = "## " + form.typed;
     if (form.zoomed) h += " zoom";
     if (form.mercator)
         h += " mercator " + degrees(c.west) + " " + degrees(c.north) + " " + degrees(c.east) + " " + degrees(c.south) +
@@ -64,7 +77,9 @@ std::string headerFor(const ProductForm& form, const MercatorCorners& c) {
 station::Result<ProductEntry> entryFromForm(ProductForm form, const MercatorCorners& corners,
                                             const std::vector<ProductEntry>& existing) {
     using R = station::Result<ProductEntry>;
-    const std::string& name = form.listText;
+    if (form.chosen)
+        return R::failure("Name of entry already exists: choose another name or remove first the repeated entry");
+    const std::string& name = form.typed;
     for (const auto& e : existing)
         if (e.header == name)
             return R::failure("Name of entry already exists: choose another name or remove first the repeated entry");
@@ -111,7 +126,7 @@ station::Result<ProductEntry> entryFromForm(ProductForm form, const MercatorCorn
 
 ProductForm formFromEntry(const ProductEntry& e) {
     ProductForm f;
-    f.listText = e.header;
+    f.chosen = e.header;
     f.zoomed = e.zoom();
     f.mercator = e.header.find("mercator") != std::string::npos;
     f.slicing = e.slice();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -28,6 +29,7 @@
 #include "viewer/compose/ui/restrict_colour_window.h"
 #include "viewer/display/ui/fine_contrast_window.h"
 #include "viewer/display/ui/remap_windows.h"
+#include "viewer/about.h"
 #include "viewer/messages.h"
 #include "viewer/ui/picture_view.h"
 #include "viewer/ui/title_fit.h"
@@ -60,6 +62,8 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
         {"Display/Contrast", [this] { contrast(); }},
         {"Display/Enhancement", [this] { enhancement(); }},
         {"About/Spanish menu", [this] { spanishMenu(); }},
+        {"About/About Tesmar", [this] { about(); }},
+        {"File/Quit", [this] { close(); }},  // as closing the window
         {"File/Control composition", [this] { controlComposition(); }},
         {"Merge/Composite", [this] { build([this] { return viewer_->composite(); }); }},
         {"Merge/Temperature difference", [this] { build([this] { return viewer_->two_channel_tt(); }); }},
@@ -236,7 +240,6 @@ QWidget* MainWindow::buildControls() {
     picture_ = new PictureView;
     picture_->setMinimumSize(viewer_->gsize, viewer_->gsizev);
     picture_->setAlignment(Qt::AlignCenter);
-    picture_->setText("No picture yet.\nOpen a Native file (Ctrl+O), then Display > Show image (Ctrl+D).");
     // The picture keeps its size; the area around it takes what the window leaves, and scrolls
     // when that is less.
     auto* scroll = new QScrollArea;
@@ -371,6 +374,13 @@ void MainWindow::channelChanged() {
 void MainWindow::refreshWindowFacts() {
     const auto& s = viewer_->scene;
     fileLabel_->setText(s.fich.empty() ? QString("-") : QString::fromStdString(s.fich.filename().string()));
+    // Until the first picture, the picture area says what comes next.
+    if (viewer_->picture.width > 0) return;
+    if (s.fich.empty())
+        picture_->setText("No picture yet.\nOpen a Native file (Ctrl+O), then Display > Show image (Ctrl+D).");
+    else
+        picture_->setText("No picture yet.\n" + QString::fromStdString(s.fich.filename().string()) +
+                          " is open: Display > Show image (Ctrl+D).");
 }
 
 void MainWindow::showPicture() {
@@ -573,6 +583,11 @@ void MainWindow::spanishMenu() {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (!entries[i].spanish.empty()) captionSetters_[i](q(entries[i].spanish));
     if (auto it = actions_.find("About/Spanish menu"); it != actions_.end()) it->second->setEnabled(false);
+}
+
+void MainWindow::about() {
+    QMessageBox::about(this, "About Tesmar",
+                       q(aboutText(viewer_->cdo(), {{"Qt", qVersion()}})));
 }
 
 void MainWindow::openFile(const std::filesystem::path& file) {

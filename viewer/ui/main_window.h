@@ -67,6 +67,7 @@ private:
     void controlContrast();
     void tidyUp();
     void spanishMenu();
+    void about();
     void channelChanged();
     void pointerAt(int x, int y);
     // Runs a picture command and shows what it made.

@@ -80,6 +80,7 @@ void MainWindow::setupProducts() {
     }
     productWindow_->setCorners(corners);
     productWindow_->setShowItNowVisible(viewer_->picture.width > 0);
+    productWindow_->setNoEntryToDelete(q(viewer_->mess(msg::Extra::NoEntryToDelete)));
     productWindow_->setup(lon_->text(), lat_->text());
     productWindow_->show();
     productWindow_->raise();
@@ -154,11 +155,13 @@ void MainWindow::showItNow() {
     if (!productWindow_ || productRunning_) return;
     productRunning_ = true;
     pullControls();
-    const auto run = viewer_->tualotuyo_now(productWindow_->form(), painter());
+    const auto form = productWindow_->form();
+    const auto run = viewer_->tualotuyo_now(form, painter());
     productRunning_ = false;
     showPicture();
     pushControls();
-    if (run.file.empty()) host_->message("The product was not made: " + run.why);
+    if (!products::headerMadeNow(form)) host_->message(run.why);  // nothing was tried
+    else if (run.file.empty()) host_->message("The product was not made: " + run.why);
     else statusBar()->showMessage("Made " + q(run.file.string()));
 }
 
@@ -173,6 +176,11 @@ std::vector<fs::path> MainWindow::chooseNativeFiles() {
 
 void MainWindow::loopItNow() {
     if (!productWindow_ || productRunning_) return;
+    // Which entry first: the files are chosen only for one.
+    if (!products::headerMadeNow(productWindow_->form())) {
+        host_->message(viewer_->mess(msg::Extra::NoEntryToMake));
+        return;
+    }
     const auto files = chooseNativeFiles();
     if (files.empty()) return;
     productRunning_ = true;

@@ -18,6 +18,7 @@ namespace tesmar::ui {
 
 namespace {
 
+// Shown in the empty list box; a placeholder, so never read back as an entry.
 const char* const kPrompt = "Selected products:";
 
 // Captions in the order the kinds are checked; the same order as products::kKindOrder.
@@ -45,6 +46,7 @@ ProductWindow::ProductWindow(std::filesystem::path productFile, QWidget* parent)
     list_ = new QComboBox;
     list_->setEditable(true);
     list_->setInsertPolicy(QComboBox::NoInsert);
+    list_->lineEdit()->setPlaceholderText(kPrompt);
     list_->setMinimumWidth(420);
     list_->setToolTip("Choose an entry to see it, or type the name of a new one");
     layout->addWidget(list_);
@@ -142,8 +144,8 @@ ProductWindow::ProductWindow(std::filesystem::path productFile, QWidget* parent)
 void ProductWindow::setup(const QString& lon, const QString& lat) {
     lon_->setText(lon);
     lat_->setText(lat);
+    list_->setEditText({});
     reload();
-    list_->setEditText("Selected products: ");
     zoomed_->setChecked(false);
 }
 
@@ -151,7 +153,9 @@ void ProductWindow::setShowItNowVisible(bool visible) { showItNow_->setVisible(v
 
 products::ProductForm ProductWindow::form() const {
     products::ProductForm f;
-    f.listText = list_->currentText().toStdString();
+    std::vector<std::string> headers;
+    for (int i = 0; i < list_->count(); ++i) headers.push_back(list_->itemText(i).toStdString());
+    products::readListBox(f, list_->currentText().toStdString(), headers);
     for (std::size_t i = 0; i < kinds_.size(); ++i)
         if (kinds_[i]->isChecked()) {
             f.code = products::kKindOrder[i];
@@ -181,7 +185,9 @@ void ProductWindow::reload() {
         return;
     }
     for (const auto& e : list->entries) list_->addItem(q(e.header));
-    list_->setEditText(typed.isEmpty() ? QString(kPrompt) : typed);
+    // Adding items chooses the first: nothing is chosen until the user chooses.
+    list_->setCurrentIndex(-1);
+    list_->setEditText(typed);
 }
 
 void ProductWindow::choose(const QString& header) {
@@ -226,19 +232,24 @@ void ProductWindow::addEntry() {
         return;
     }
     tell("You have added " + q(*added));
-    list_->setEditText(kPrompt);
+    list_->setEditText({});
     reload();
 }
 
 void ProductWindow::deleteEntry() {
-    const QString header = list_->currentText();
+    const auto f = form();
+    if (!f.chosen && f.typed.empty()) {
+        tell(noEntryToDelete_, true);
+        return;
+    }
+    const QString header = q(f.chosen ? *f.chosen : f.typed);
     const auto deleted = products::deleteEntry(file_, header.toStdString());
     if (!deleted) {
         tell(q(deleted.error()), true);
         return;
     }
     tell("You have deleted the entry " + header);
-    list_->setEditText(kPrompt);
+    list_->setEditText({});
     reload();
 }
 

@@ -3,6 +3,7 @@
 // list of its own: the file is read again after every change, and the checks live in the
 // product editor.
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <filesystem>
@@ -30,6 +31,8 @@ class ProductWindow : public QWidget {
     // The corners that a Mercator entry keeps (those of the corners window).
     void setCorners(const products::MercatorCorners& corners) { corners_ = corners; }
     void setShowItNowVisible(bool visible);
+    // What "Delete_entry" says when no entry is chosen, in the viewer's language.
+    void setNoEntryToDelete(const QString& text) { noEntryToDelete_ = text; }
 
   signals:
     void showItNowRequested();
@@ -63,6 +66,7 @@ class ProductWindow : public QWidget {
     QLineEdit* upper_ = nullptr;
     QPushButton* showItNow_ = nullptr;
     QLabel* said_ = nullptr;
+    QString noEntryToDelete_ = "Choose the entry to delete from the list";
 };
 
 }  // namespace tesmar::ui
