@@ -1,6 +1,7 @@
 #include "station/station.h"
 
 #include "common/slot_time.h"
+#include "station/path_checks.h"
 #include "station/purge.h"
 #include "station/segment_decompression.h"
 
@@ -13,6 +14,8 @@ Result<std::unique_ptr<Station>> Station::open(const std::filesystem::path& dir,
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return R::failure(dir.string() + " is not a directory: name the station directory with --dir");
+    // Nor is a lock that cannot be made in a folder this user cannot write into.
+    if (const auto refusal = folderRefusal(dir, "The station directory")) return R::failure(*refusal);
     auto lock = StationLock::tryAcquire(dir, kReceptionJob);
     if (!lock) return R::failure("Another reception processor is running on " + dir.string());
     auto paths = readCd(dir);

@@ -1,6 +1,7 @@
 #pragma once
 // The two small dialogs that write the station's configuration: the reception folders
-// (cd.txt) and the other computer's station directory (cdr.txt).
+// (cd.txt) and the other computer's station directory (cdr.txt). Both can be cancelled; the
+// reception folders are checked before they are written.
 
 #include <QDialog>
 #include <filesystem>
