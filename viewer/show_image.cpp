@@ -60,6 +60,9 @@ bool Viewer::geogracr() {
     shown.hrvSingle = hrv;
     shown.geometry = hrv ? display::PictureGeometry::hrvSingle(window) : display::PictureGeometry::visIr(window);
     shown.incomplete = filled.incomplete;
+    shown.channel = ncha;
+    shown.file = scene.fich;
+    shown.values = display::SingleValues::File;
 
     if (controls.heightFocus && fx.fxmax > fx.fxmin)
         display::resalta(g, fx, shown.geometry, ncha, contrastControls());
@@ -142,15 +145,16 @@ display::ReadoutTexts Viewer::readtem(int x, int y) {
     in.prodnr = prodnr;
     in.hrvSingle = shown.hrvSingle;
     in.heightFocus = controls.heightFocus;
-    in.ncha = ncha;
-    in.cal = cal;
+    // A single-channel picture is read out in its own channel, whatever the entry says now,
+    // and from its own file only.
+    in.ncha = prodnr == 1 ? shown.channel : ncha;
+    in.values = shown.values;
+    if (in.values == display::SingleValues::File && shown.file != scene.fich) in.values = display::SingleValues::None;
     in.mindf = mindf;
     in.maxdf = maxdf;
     in.cursormeas = cursormeas;
     in.distanceOrigin = distanceOrigin;
     in.zoom = &zoom;
-    clickposx = x;
-    clickposy = y;
     return display::readtem(in, x, y);
 }
 

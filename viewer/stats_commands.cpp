@@ -186,6 +186,19 @@ std::string statisticRefusal(const Viewer& v, Statistic statistic) {
 
 namespace {
 
+// What the read-out tells of a single-channel statistic: the average, the maximum and the
+// minimum are counts div 4 like the pictures they were made of; the others are not counts.
+display::SingleValues singleValuesOf(Statistic statistic) {
+    switch (statistic) {
+        case Statistic::Average:
+        case Statistic::Maximum:
+        case Statistic::Minimum:
+            return display::SingleValues::Raster;
+        default:
+            return display::SingleValues::None;
+    }
+}
+
 // What the statistic is drawn with: the automatic stretch, else the plain or the inverted
 // writer as for a picture of the kind it was made of.
 void render(Viewer& v) {
@@ -410,6 +423,7 @@ StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector
     const auto extremes = acc->finish(v.g, context);
     v.shown = lastShown;
     v.shown.incomplete = false;
+    v.shown.values = singleValuesOf(statistic);
     v.zoom.clear();
     v.zoom_c = 0;
     v.zoominchiv = false;

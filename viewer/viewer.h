@@ -67,6 +67,11 @@ struct ShownPicture {
     display::PictureGeometry geometry;
     bool hrvSingle = false;   // a single-channel HRV picture
     bool incomplete = false;  // part of its lines were missing from the file
+    // A single-channel picture: its channel and file, and what the read-out tells of its
+    // cells (the file's counts, unless a statistic replaced them).
+    int channel = 0;
+    std::filesystem::path file;
+    display::SingleValues values = display::SingleValues::File;
 };
 
 // The station job that the product cycle locks: one cycle per station.

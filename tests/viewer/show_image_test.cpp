@@ -35,11 +35,11 @@ TEST(ShowImage, DrawsTheChannelOverTheWindow) {
     const auto& w = f.viewer.window;
     EXPECT_EQ(f.viewer.g.at(0, 0, 0), synth::patternCount(9, w.fil, w.fic) / 4);
 
-    // The read-out of a cell tells its grid position and the stored byte.
+    // The read-out of a cell tells its grid position and the count stored there.
     const auto t = f.viewer.readtem(0, f.viewer.picture.height - 1);
     EXPECT_EQ(t.line, w.fil + f.viewer.scene.sol);
     EXPECT_EQ(t.column, w.lac - 1 + f.viewer.scene.eac);
-    EXPECT_EQ(t.countText, std::to_string(f.viewer.g.at(0, 0, w.lac - 1 - w.fic)));
+    EXPECT_EQ(t.countText, std::to_string(synth::patternCount(9, w.fil, w.lac - 1)));
     EXPECT_EQ(t.valueText.rfind("Brightness T: ", 0), 0u);
 }
 
@@ -334,6 +334,7 @@ TEST(RemapCommands, ZoomedPicturesAreRefusedAndTakeToMainMakesKindSeven) {
     EXPECT_GT(f.viewer.projection.width, 0);
     ASSERT_TRUE(f.viewer.taketomain());
     EXPECT_EQ(f.viewer.prodnr, 7);
+    EXPECT_TRUE(f.viewer.readtem(100, 100).valueText.empty());
 
     ASSERT_TRUE(f.viewer.geogracr());
     f.viewer.clickposx = 100;
