@@ -99,6 +99,7 @@ void Viewer::renderPicture() {
     if (prodnr == 3) picture = display::bitmapea_x(g, geo, kind, contrastControls());
     else if (prodnr == 4) picture = display::bitmapea_c(g, geo, display::PictureKind::SingleHrv, contrastControls());
     else if (prodnr == 5) picture = display::bitmapea(g, geo);
+    else if (prodnr == 7) picture = display::renderTables(g, geo, shown.look);
     else if (controls.automaticStretch) picture = display::bitmapea_c(g, geo, kind, contrastControls());
     else if (shows_single && controls.inverted && !shown.hrvSingle) picture = display::bitmapea_r(g, geo);
     else picture = display::bitmapea(g, geo);

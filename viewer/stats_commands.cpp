@@ -199,21 +199,6 @@ display::SingleValues singleValuesOf(Statistic statistic) {
     }
 }
 
-// What the statistic is drawn with: the automatic stretch, else the plain or the inverted
-// writer as for a picture of the kind it was made of.
-void render(Viewer& v) {
-    const auto& geo = v.shown.geometry;
-    const auto kind = v.shown.hrvSingle ? display::PictureKind::SingleHrv
-                      : v.shows_single  ? display::PictureKind::SingleVisIr
-                                        : display::PictureKind::Composite;
-    if (v.controls.automaticStretch)
-        v.picture = display::bitmapea_c(v.g, geo, kind, v.contrastControls());
-    else if (v.shows_single && v.controls.inverted && !v.shown.hrvSingle)
-        v.picture = display::bitmapea_r(v.g, geo);
-    else
-        v.picture = display::bitmapea(v.g, geo);
-}
-
 }  // namespace
 
 fs::path exportFileName(const Viewer& v, Statistic statistic, const std::string& sceneTime) {
@@ -443,7 +428,9 @@ StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector
             v.maxg = extremes.maxg;
             v.ming = extremes.ming;
         }
-        render(v);
+        // Drawn as the pictures of its kind are drawn: a recipe's fixed ranges are not
+        // stretched again, a temperature difference is equalized.
+        v.renderPicture();
     }
     v.title = compose::statisticTitle(statistic, kindText(v, lastKind));
     v.rangeLabel.clear();

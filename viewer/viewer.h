@@ -72,6 +72,8 @@ struct ShownPicture {
     int channel = 0;
     std::filesystem::path file;
     display::SingleValues values = display::SingleValues::File;
+    // The colours of a projection taken to the main window (kind 7), kept for its redraws.
+    display::PlaneTables look{};
 };
 
 // The station job that the product cycle locks: one cycle per station.
@@ -269,6 +271,7 @@ public:
     display::ZoomState zoom;
     display::Raster gp;        // the zoom's work raster and the projection
     display::Image24 projection;  // the Projection window's picture
+    display::PlaneTables projectionLook{};  // and the colours of its bytes
     display::RemapResult remapped;
     int clickposx = 0, clickposy = 0;  // last pointer position over the picture
     std::string label = "EUMETSAT ";

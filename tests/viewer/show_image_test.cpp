@@ -7,6 +7,8 @@
 #include "tests/support/viewer_station.h"
 #include "viewer/cli/cli.h"
 #include "tests/support/json_out.h"
+#include "viewer/compose/recipes.h"
+#include "viewer/stats_commands.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -343,6 +345,77 @@ TEST(RemapCommands, ZoomedPicturesAreRefusedAndTakeToMainMakesKindSeven) {
     EXPECT_FALSE(f.viewer.mercator(false));
     EXPECT_FALSE(f.viewer.remapPicture(request));
     EXPECT_EQ(f.host.messages.back(), "Choose your area at standard resolution");
+}
+
+}  // namespace
+
+namespace {
+
+// The projection's pixel that a main-window pixel shows after "Take to Main": the main
+// picture keeps the bottom rows of the grid.
+::testing::AssertionResult showsTheProjection(const tesmar::Viewer& v) {
+    const auto& main = v.picture;
+    const auto& projection = v.projection;
+    const int shift = projection.height - main.height;
+    if (shift < 0) return ::testing::AssertionFailure() << "the main picture is higher than the projection";
+    for (int y = 0; y < main.height; ++y)
+        for (int x = 0; x < std::min(main.width, projection.width); ++x)
+            for (int p = 0; p < 3; ++p)
+                if (main.pixel(x, y)[p] != projection.pixel(x, y + shift)[p])
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << " plane " << p << ": " << int(main.pixel(x, y)[p])
+                           << " in the main window, " << int(projection.pixel(x, y + shift)[p]) << " projected";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(RemapCommands, TakeToMainShowsThePictureInItsProjectedColours) {
+    const struct {
+        const char* name;
+        bool airmass;  // else channel 9, inverted and stretched
+    } cases[] = {{"airmass", true}, {"infrared", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.open(testing_support::smallStandard(2900, 3400));
+        f.viewer.controls.lon = "7";
+        f.viewer.controls.lat = "45";
+        if (c.airmass) {
+            ASSERT_TRUE(f.viewer.runRecipe(*tesmar::compose::findRecipe("airmass")));
+            // The box may be ticked again: a recipe's picture is not stretched all the same.
+            f.viewer.controls.automaticStretch = true;
+        } else {
+            f.viewer.controls.channel = "9";
+            f.viewer.nomcan();
+            ASSERT_TRUE(f.viewer.controls.inverted);
+            ASSERT_TRUE(f.viewer.geogracr());
+        }
+        const auto corners = f.viewer.mercator(false);
+        ASSERT_TRUE(corners);
+        tesmar::display::RemapRequest request;
+        request.corners = *corners;
+        ASSERT_TRUE(f.viewer.remapPicture(request));
+        ASSERT_TRUE(f.viewer.taketomain());
+        EXPECT_TRUE(showsTheProjection(f.viewer));
+        // Drawn again (zoomed), it keeps those colours.
+        const auto taken = f.viewer.picture;
+        f.viewer.renderPicture();
+        EXPECT_EQ(f.viewer.picture.rgb, taken.rgb);
+    }
+}
+
+TEST(TemporalCommands, AverageOfOneFileIsThePictureItWasMadeOf) {
+    Fixture f;
+    const auto path = f.dir.native("nats/scene.nat", testing_support::smallStandard(2900, 3400));
+    ASSERT_TRUE(f.viewer.abrefiche_secre(path));
+    f.viewer.controls.lon = "7";
+    f.viewer.controls.lat = "45";
+    ASSERT_TRUE(f.viewer.runRecipe(*tesmar::compose::findRecipe("airmass")));
+    const auto recipe = f.viewer.picture.rgb;
+    f.viewer.controls.automaticStretch = true;
+    const auto run = tesmar::temporalStatistic(f.viewer, tesmar::compose::Statistic::Average, {path});
+    ASSERT_TRUE(run.made);
+    EXPECT_EQ(f.viewer.prodnr, 5);
+    EXPECT_EQ(f.viewer.picture.rgb, recipe);
 }
 
 }  // namespace
