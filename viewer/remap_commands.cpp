@@ -54,6 +54,7 @@ bool Viewer::taketomain() {
     picture = display::takeToMain(gp, remapped, projectionLook, shown.geometry, g);
     shown.look = projectionLook;
     marks.clear();
+    legend.clear();
     prodnr = 7;
     title = "Projection";
     return true;

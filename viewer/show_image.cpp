@@ -92,6 +92,7 @@ display::ContrastControls Viewer::contrastControls() const {
 void Viewer::renderPicture() {
     const auto& geo = shown.geometry;
     if (geo.empty()) return;
+    legend.clear();
     const auto kind = shown.hrvSingle ? display::PictureKind::SingleHrv
                       : shows_single  ? display::PictureKind::SingleVisIr
                                       : display::PictureKind::Composite;
@@ -103,6 +104,12 @@ void Viewer::renderPicture() {
     else if (controls.automaticStretch) picture = display::bitmapea_c(g, geo, kind, contrastControls());
     else if (shows_single && controls.inverted && !shown.hrvSingle) picture = display::bitmapea_r(g, geo);
     else picture = display::bitmapea(g, geo);
+}
+
+display::DrawList Viewer::pictureMarks() const {
+    display::DrawList all = marks;
+    all.insert(all.end(), legend.begin(), legend.end());
+    return all;
 }
 
 void Viewer::superoverl() {

@@ -48,7 +48,7 @@ void restore(Viewer& v, const SceneState& s) {
 struct PictureState {
     display::Raster g;
     display::Image24 picture;
-    display::DrawList marks;
+    display::DrawList marks, legend;
     std::string title, rangeLabel;
     ShownPicture shown;
     int prodnr = 0;
@@ -61,15 +61,16 @@ struct PictureState {
 };
 
 PictureState pictureOf(const Viewer& v) {
-    return {v.g,      v.picture,      v.marks,      v.title,       v.rangeLabel, v.shown,
-            v.prodnr, v.shows_single, v.zoominchiv, v.pictureMade, v.maxg,       v.ming,
-            v.mindf,  v.maxdf,        v.zoom,       v.zoom_c,      v.controls};
+    return {v.g,     v.picture, v.marks,        v.legend,     v.title,       v.rangeLabel,
+            v.shown, v.prodnr,  v.shows_single, v.zoominchiv, v.pictureMade, v.maxg,
+            v.ming,  v.mindf,   v.maxdf,        v.zoom,       v.zoom_c,      v.controls};
 }
 
 void restore(Viewer& v, const PictureState& p) {
     v.g = p.g;
     v.picture = p.picture;
     v.marks = p.marks;
+    v.legend = p.legend;
     v.title = p.title;
     v.rangeLabel = p.rangeLabel;
     v.shown = p.shown;
@@ -448,6 +449,7 @@ StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector
     // The file that was current before is current again; with none, the last one stays.
     if (!current.scene.fich.empty()) restore(v, current);
     v.marks.clear();
+    v.legend.clear();
     v.drawMapMarks();
     v.host.status(v.title);
 

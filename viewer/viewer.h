@@ -284,6 +284,11 @@ public:
     ShownPicture shown;
     display::Image24 picture;
     display::DrawList marks;
+    // The texts of a colour slice's legend, whose bar is painted into the picture: they go
+    // with that picture, replaced by the next slice and dropped whenever it is drawn again.
+    display::DrawList legend;
+    // What is drawn over the picture: the marks and the legend's texts.
+    display::DrawList pictureMarks() const;
     bool shows_single = false, zoominchiv = false, geogracr_hecho = false;
     int maxg = 0, ming = 255;
     double mindf = 0, maxdf = 0;

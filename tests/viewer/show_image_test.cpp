@@ -258,6 +258,46 @@ TEST(ColourSliceCommand, PaintsThePictureOrSaysWhyNot) {
     EXPECT_EQ(f.viewer.picture.rgb, before);
 }
 
+std::vector<std::string> textsOf(const tesmar::display::DrawList& marks) {
+    std::vector<std::string> texts;
+    for (const auto& m : marks)
+        if (m.kind == tesmar::display::DrawOp::Kind::Text) texts.push_back(m.text);
+    return texts;
+}
+
+TEST(ColourSliceCommand, TheLegendGoesWithThePictureItIsPaintedOn) {
+    Fixture f;
+    f.open(band());
+    f.viewer.controls.channel = "9";
+    f.viewer.controls.lon = "0";
+    f.viewer.controls.lat = "0";
+    f.viewer.nomcan();
+    ASSERT_TRUE(f.viewer.geogracr());
+    tesmar::compose::ColourSliceSettings slice;
+    slice.lower = "1";
+    slice.upper = "400";
+    ASSERT_TRUE(f.viewer.colourslice(slice));
+    EXPECT_EQ(textsOf(f.viewer.pictureMarks()), (std::vector<std::string>{"1", "400", "201"}));
+    // A second slice paints its bar over the first: its numbers replace the first ones.
+    slice.lower = "200";
+    slice.upper = "300";
+    ASSERT_TRUE(f.viewer.colourslice(slice));
+    EXPECT_EQ(textsOf(f.viewer.pictureMarks()), (std::vector<std::string>{"200", "300", "250"}));
+
+    // Re-coloured without red, the picture is drawn again from the raster: no bar, no numbers.
+    tesmar::compose::RestrictColourSettings noRed;
+    noRed.keep = {false, true, true};
+    ASSERT_TRUE(f.viewer.recolour(noRed));
+    EXPECT_TRUE(textsOf(f.viewer.pictureMarks()).empty());
+    // Red is gone everywhere (drawn inverted, as channel 9 is: 255 - 0).
+    for (std::size_t i = 0; i < f.viewer.picture.rgb.size(); i += 3) ASSERT_EQ(f.viewer.picture.rgb[i], 255) << i;
+
+    // Any other drawing of the picture drops them too.
+    ASSERT_TRUE(f.viewer.colourslice(slice));
+    f.viewer.contrastNormal();
+    EXPECT_TRUE(textsOf(f.viewer.pictureMarks()).empty());
+}
+
 }  // namespace
 
 namespace {
