@@ -51,7 +51,8 @@ bool Viewer::colourslice(const compose::ColourSliceSettings& settings) {
         return false;
     }
     picture = std::move(painted);
-    marks.insert(marks.end(), r.legend.begin(), r.legend.end());
+    // The new bar covers the old one: so do its numbers.
+    legend = r.legend;
     if (!r.status.empty()) {
         title = r.status;
         host.status(r.status);
@@ -100,7 +101,9 @@ bool Viewer::recolour(const compose::RestrictColourSettings& settings) {
         host.message(r.error);
         return false;
     }
+    // Drawn again from the raster, the picture has lost the colours of a slice and its bar.
     picture = std::move(r.picture);
+    legend.clear();
     return true;
 }
 

@@ -43,6 +43,7 @@ bool finish(Viewer& v, const compose::BuildResult& r, Render render) {
     if (v.controls.ihs && render != Render::Equalize)
         compose::ihs2rgb(v.g, {v.gsize, v.gsizev},
                          v.colourEditorOpen ? compose::SaturationScale::ColourEditor : compose::SaturationScale::Composite);
+    v.legend.clear();
     if (render == Render::Equalize) {
         v.picture = display::bitmapea_x(v.g, v.shown.geometry, display::PictureKind::Composite, v.contrastControls());
     } else if (render == Render::Stretch && v.controls.automaticStretch) {
@@ -84,6 +85,7 @@ bool Viewer::hr_colo(const compose::HrvColourSettings& settings) {
     }
     ncha = 12;
     picture = r.picture;
+    legend.clear();
     shown.geometry = r.geometry;
     shown.hrvSingle = true;
     shown.incomplete = r.incomplete;

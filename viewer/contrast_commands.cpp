@@ -12,7 +12,9 @@ display::PictureKind kindOf(const Viewer& v) {
     return v.shown.hrvSingle ? display::PictureKind::SingleHrv : display::PictureKind::SingleVisIr;
 }
 
+// After the picture was drawn again: the legend of a slice went with the old picture.
 void redrawMarks(Viewer& v) {
+    v.legend.clear();
     v.marks.clear();
     v.drawMapMarks();
 }

@@ -40,7 +40,7 @@ std::optional<double> number(const std::string& text) {
 PathResult Viewer::savePicture(const fs::path& chosen, PictureFormat format, const display::MarkPainter& painter) {
     if (picture.width <= 0) return PathResult::failure("There is no picture to save");
     display::Image24 stamped = picture;
-    auto drawn = marks;
+    auto drawn = pictureMarks();
     drawn.push_back(display::stampMark(display::stampText(label, formatSceneTime(scene.bsc), title)));
     if (painter) painter(stamped, drawn);
     switch (format) {

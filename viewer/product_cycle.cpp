@@ -154,7 +154,7 @@ Viewer::ProductRun Viewer::makeProduct(const ProductJob& job, const display::Mar
     }
     if (shown.incomplete) return finish("the file ends early: an incomplete picture is not saved");
     // Towns and coasts placed on the main picture do not fit the projection.
-    auto drawn = job.mercator ? std::vector<display::DrawOp>{} : marks;
+    auto drawn = job.mercator ? std::vector<display::DrawOp>{} : pictureMarks();
     drawn.push_back(display::stampMark(label + formatSceneTime(scene.bsc) + job.separator + title));
     if (painter) painter(image, drawn);
     std::error_code ec;

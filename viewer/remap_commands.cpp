@@ -40,20 +40,21 @@ bool Viewer::remapPicture(display::RemapRequest request) {
     geo.height = r.lastRow + 1;
     geo.lastRow = r.lastRow;
     geo.lastCol = r.lastCol;
-    projection = display::bitmapea_cp(gp, geo, controls.contrastLevel, shows_single && controls.inverted, prodnr == 5,
-                                      shown.hrvSingle);
+    projectionLook = display::projectionLook(gp, geo, controls.contrastLevel, shows_single && controls.inverted,
+                                             prodnr == 5, shown.hrvSingle);
+    projection = display::bitmapea_cp(gp, geo, projectionLook);
     return true;
 }
 
 bool Viewer::taketomain() {
     if (projection.width <= 0) return false;
-    const int w = std::min(shown.geometry.width, remapped.lastCol + 1);
-    const int h = std::min(shown.geometry.height, remapped.lastRow + 1);
-    for (int p = 0; p < 3; ++p)
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) g.at(p, r, c) = gp.at(p, r, w - 1 - c);
-    picture = display::bitmapea_c(g, shown.geometry, display::PictureKind::Composite, contrastControls());
+    // The main window shows the picture in the colours it was projected in: stretching it
+    // again would change what the colours of a recipe mean, and turn an inverted infrared
+    // picture back.
+    picture = display::takeToMain(gp, remapped, projectionLook, shown.geometry, g);
+    shown.look = projectionLook;
     marks.clear();
+    legend.clear();
     prodnr = 7;
     title = "Projection";
     return true;

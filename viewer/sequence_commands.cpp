@@ -134,7 +134,7 @@ SequenceRun go_loop(Viewer& v, const products::SequenceSettings& s,
             if (v.shown.incomplete)
                 return "the file ends early: an incomplete picture is not saved";
             display::Image24 stamped = v.picture;
-            auto drawn = v.marks;
+            auto drawn = v.pictureMarks();
             drawn.push_back(display::stampMark(
                 display::stampText(v.label, formatSceneTime(v.scene.bsc), v.title)));
             if (painter) painter(stamped, drawn);

@@ -60,6 +60,9 @@ bool Viewer::geogracr() {
     shown.hrvSingle = hrv;
     shown.geometry = hrv ? display::PictureGeometry::hrvSingle(window) : display::PictureGeometry::visIr(window);
     shown.incomplete = filled.incomplete;
+    shown.channel = ncha;
+    shown.file = scene.fich;
+    shown.values = display::SingleValues::File;
 
     if (controls.heightFocus && fx.fxmax > fx.fxmin)
         display::resalta(g, fx, shown.geometry, ncha, contrastControls());
@@ -89,6 +92,7 @@ display::ContrastControls Viewer::contrastControls() const {
 void Viewer::renderPicture() {
     const auto& geo = shown.geometry;
     if (geo.empty()) return;
+    legend.clear();
     const auto kind = shown.hrvSingle ? display::PictureKind::SingleHrv
                       : shows_single  ? display::PictureKind::SingleVisIr
                                       : display::PictureKind::Composite;
@@ -96,9 +100,16 @@ void Viewer::renderPicture() {
     if (prodnr == 3) picture = display::bitmapea_x(g, geo, kind, contrastControls());
     else if (prodnr == 4) picture = display::bitmapea_c(g, geo, display::PictureKind::SingleHrv, contrastControls());
     else if (prodnr == 5) picture = display::bitmapea(g, geo);
+    else if (prodnr == 7) picture = display::renderTables(g, geo, shown.look, true);
     else if (controls.automaticStretch) picture = display::bitmapea_c(g, geo, kind, contrastControls());
     else if (shows_single && controls.inverted && !shown.hrvSingle) picture = display::bitmapea_r(g, geo);
     else picture = display::bitmapea(g, geo);
+}
+
+display::DrawList Viewer::pictureMarks() const {
+    display::DrawList all = marks;
+    all.insert(all.end(), legend.begin(), legend.end());
+    return all;
 }
 
 void Viewer::superoverl() {
@@ -142,15 +153,16 @@ display::ReadoutTexts Viewer::readtem(int x, int y) {
     in.prodnr = prodnr;
     in.hrvSingle = shown.hrvSingle;
     in.heightFocus = controls.heightFocus;
-    in.ncha = ncha;
-    in.cal = cal;
+    // A single-channel picture is read out in its own channel, whatever the entry says now,
+    // and from its own file only.
+    in.ncha = prodnr == 1 ? shown.channel : ncha;
+    in.values = shown.values;
+    if (in.values == display::SingleValues::File && shown.file != scene.fich) in.values = display::SingleValues::None;
     in.mindf = mindf;
     in.maxdf = maxdf;
     in.cursormeas = cursormeas;
     in.distanceOrigin = distanceOrigin;
     in.zoom = &zoom;
-    clickposx = x;
-    clickposy = y;
     return display::readtem(in, x, y);
 }
 

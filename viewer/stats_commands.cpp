@@ -48,7 +48,7 @@ void restore(Viewer& v, const SceneState& s) {
 struct PictureState {
     display::Raster g;
     display::Image24 picture;
-    display::DrawList marks;
+    display::DrawList marks, legend;
     std::string title, rangeLabel;
     ShownPicture shown;
     int prodnr = 0;
@@ -61,15 +61,16 @@ struct PictureState {
 };
 
 PictureState pictureOf(const Viewer& v) {
-    return {v.g,      v.picture,      v.marks,      v.title,       v.rangeLabel, v.shown,
-            v.prodnr, v.shows_single, v.zoominchiv, v.pictureMade, v.maxg,       v.ming,
-            v.mindf,  v.maxdf,        v.zoom,       v.zoom_c,      v.controls};
+    return {v.g,     v.picture, v.marks,        v.legend,     v.title,       v.rangeLabel,
+            v.shown, v.prodnr,  v.shows_single, v.zoominchiv, v.pictureMade, v.maxg,
+            v.ming,  v.mindf,   v.maxdf,        v.zoom,       v.zoom_c,      v.controls};
 }
 
 void restore(Viewer& v, const PictureState& p) {
     v.g = p.g;
     v.picture = p.picture;
     v.marks = p.marks;
+    v.legend = p.legend;
     v.title = p.title;
     v.rangeLabel = p.rangeLabel;
     v.shown = p.shown;
@@ -187,19 +188,17 @@ std::string statisticRefusal(const Viewer& v, Statistic statistic) {
 
 namespace {
 
-// What the statistic is drawn with: the automatic stretch, else the plain or the inverted
-// writer as for a picture of the kind it was made of.
-void render(Viewer& v) {
-    const auto& geo = v.shown.geometry;
-    const auto kind = v.shown.hrvSingle ? display::PictureKind::SingleHrv
-                      : v.shows_single  ? display::PictureKind::SingleVisIr
-                                        : display::PictureKind::Composite;
-    if (v.controls.automaticStretch)
-        v.picture = display::bitmapea_c(v.g, geo, kind, v.contrastControls());
-    else if (v.shows_single && v.controls.inverted && !v.shown.hrvSingle)
-        v.picture = display::bitmapea_r(v.g, geo);
-    else
-        v.picture = display::bitmapea(v.g, geo);
+// What the read-out tells of a single-channel statistic: the average, the maximum and the
+// minimum are counts div 4 like the pictures they were made of; the others are not counts.
+display::SingleValues singleValuesOf(Statistic statistic) {
+    switch (statistic) {
+        case Statistic::Average:
+        case Statistic::Maximum:
+        case Statistic::Minimum:
+            return display::SingleValues::Raster;
+        default:
+            return display::SingleValues::None;
+    }
 }
 
 }  // namespace
@@ -411,6 +410,7 @@ StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector
     const auto extremes = acc->finish(v.g, context);
     v.shown = lastShown;
     v.shown.incomplete = false;
+    v.shown.values = singleValuesOf(statistic);
     v.zoom.clear();
     v.zoom_c = 0;
     v.zoominchiv = false;
@@ -430,7 +430,9 @@ StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector
             v.maxg = extremes.maxg;
             v.ming = extremes.ming;
         }
-        render(v);
+        // Drawn as the pictures of its kind are drawn: a recipe's fixed ranges are not
+        // stretched again, a temperature difference is equalized.
+        v.renderPicture();
     }
     v.title = compose::statisticTitle(statistic, kindText(v, lastKind));
     v.rangeLabel.clear();
@@ -448,6 +450,7 @@ StatisticRun temporalStatistic(Viewer& v, Statistic statistic, const std::vector
     // The file that was current before is current again; with none, the last one stays.
     if (!current.scene.fich.empty()) restore(v, current);
     v.marks.clear();
+    v.legend.clear();
     v.drawMapMarks();
     v.host.status(v.title);
 

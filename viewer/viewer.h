@@ -67,6 +67,13 @@ struct ShownPicture {
     display::PictureGeometry geometry;
     bool hrvSingle = false;   // a single-channel HRV picture
     bool incomplete = false;  // part of its lines were missing from the file
+    // A single-channel picture: its channel and file, and what the read-out tells of its
+    // cells (the file's counts, unless a statistic replaced them).
+    int channel = 0;
+    std::filesystem::path file;
+    display::SingleValues values = display::SingleValues::File;
+    // The colours of a projection taken to the main window (kind 7), kept for its redraws.
+    display::PlaneTables look{};
 };
 
 // The station job that the product cycle locks: one cycle per station.
@@ -270,6 +277,7 @@ public:
     display::ZoomState zoom;
     display::Raster gp;        // the zoom's work raster and the projection
     display::Image24 projection;  // the Projection window's picture
+    display::PlaneTables projectionLook{};  // and the colours of its bytes
     display::RemapResult remapped;
     int clickposx = 0, clickposy = 0;  // last pointer position over the picture
     std::string label = "EUMETSAT ";
@@ -282,6 +290,11 @@ public:
     ShownPicture shown;
     display::Image24 picture;
     display::DrawList marks;
+    // The texts of a colour slice's legend, whose bar is painted into the picture: they go
+    // with that picture, replaced by the next slice and dropped whenever it is drawn again.
+    display::DrawList legend;
+    // What is drawn over the picture: the marks and the legend's texts.
+    display::DrawList pictureMarks() const;
     bool shows_single = false, zoominchiv = false, geogracr_hecho = false;
     int maxg = 0, ming = 255;
     double mindf = 0, maxdf = 0;

@@ -107,7 +107,7 @@ TEST(Remap, CellsWithoutDataAreBlackWhateverTheInversion) {
     ASSERT_GT(withData, 1000) << r.lastRow << "x" << r.lastCol;
     for (const bool inverted : {false, true}) {
         SCOPED_TRACE(inverted);
-        const auto picture = bitmapea_cp(gp, geo, 0, inverted, false, false);
+        const auto picture = bitmapea_cp(gp, geo, projectionLook(gp, geo, 0, inverted, false, false));
         int empty = 0, bright = 0;
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x) {
@@ -122,6 +122,50 @@ TEST(Remap, CellsWithoutDataAreBlackWhateverTheInversion) {
             }
         EXPECT_GT(empty, 1000);
         EXPECT_GT(bright, 1000);
+    }
+}
+
+TEST(Remap, TakenToMainThePictureKeepsItsProjectedColours) {
+    // A grid of 7 x 5 cells whose bytes vary by plane, row and column.
+    RemapResult projected;
+    projected.lastRow = 4;
+    projected.lastCol = 6;
+    PictureGeometry grid;
+    grid.width = 7;
+    grid.height = 5;
+    Raster gp, g;
+    for (int p = 0; p < 3; ++p)
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 7; ++c) gp.at(p, r, c) = static_cast<std::uint8_t>(20 + 60 * p + 9 * r + 3 * c);
+    // One cell without data: black in both windows, whatever the tables say.
+    for (int p = 0; p < 3; ++p) gp.at(p, 2, 3) = 0;
+    // The main picture is one row and one column smaller than the grid, as at scope 1.
+    auto w = testing_support::makeWindow(100, 104, 200, 206, 1);
+    const auto main = PictureGeometry::visIr(w);
+    ASSERT_EQ(main.width, 6);
+    ASSERT_EQ(main.height, 4);
+    const struct {
+        const char* name;
+        bool inverted, copy;
+    } cases[] = {{"recipe of fixed ranges", false, true}, {"inverted channel", true, false}, {"composite", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto look = projectionLook(gp, grid, 0, c.inverted, c.copy, false);
+        if (c.copy) {
+            EXPECT_EQ(look[1][123], 123);
+        }
+        if (c.inverted) {
+            EXPECT_GT(look[0][20], look[0][60]);
+        }
+        const auto shown = bitmapea_cp(gp, grid, look);
+        EXPECT_EQ(shown.pixel(3, 2)[0] + shown.pixel(3, 2)[1] + shown.pixel(3, 2)[2], 0);
+        const auto taken = takeToMain(gp, projected, look, main, g);
+        ASSERT_EQ(taken.width, 6);
+        ASSERT_EQ(taken.height, 4);
+        // The main picture shows the grid's bottom rows, west on the left, in the same colours.
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                for (int p = 0; p < 3; ++p) ASSERT_EQ(taken.pixel(x, y)[p], shown.pixel(x, y + 1)[p]) << x << "," << y;
     }
 }
 

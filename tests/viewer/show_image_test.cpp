@@ -7,6 +7,8 @@
 #include "tests/support/viewer_station.h"
 #include "viewer/cli/cli.h"
 #include "tests/support/json_out.h"
+#include "viewer/compose/recipes.h"
+#include "viewer/stats_commands.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -35,11 +37,11 @@ TEST(ShowImage, DrawsTheChannelOverTheWindow) {
     const auto& w = f.viewer.window;
     EXPECT_EQ(f.viewer.g.at(0, 0, 0), synth::patternCount(9, w.fil, w.fic) / 4);
 
-    // The read-out of a cell tells its grid position and the stored byte.
+    // The read-out of a cell tells its grid position and the count stored there.
     const auto t = f.viewer.readtem(0, f.viewer.picture.height - 1);
     EXPECT_EQ(t.line, w.fil + f.viewer.scene.sol);
     EXPECT_EQ(t.column, w.lac - 1 + f.viewer.scene.eac);
-    EXPECT_EQ(t.countText, std::to_string(f.viewer.g.at(0, 0, w.lac - 1 - w.fic)));
+    EXPECT_EQ(t.countText, std::to_string(synth::patternCount(9, w.fil, w.lac - 1)));
     EXPECT_EQ(t.valueText.rfind("Brightness T: ", 0), 0u);
 }
 
@@ -256,6 +258,46 @@ TEST(ColourSliceCommand, PaintsThePictureOrSaysWhyNot) {
     EXPECT_EQ(f.viewer.picture.rgb, before);
 }
 
+std::vector<std::string> textsOf(const tesmar::display::DrawList& marks) {
+    std::vector<std::string> texts;
+    for (const auto& m : marks)
+        if (m.kind == tesmar::display::DrawOp::Kind::Text) texts.push_back(m.text);
+    return texts;
+}
+
+TEST(ColourSliceCommand, TheLegendGoesWithThePictureItIsPaintedOn) {
+    Fixture f;
+    f.open(band());
+    f.viewer.controls.channel = "9";
+    f.viewer.controls.lon = "0";
+    f.viewer.controls.lat = "0";
+    f.viewer.nomcan();
+    ASSERT_TRUE(f.viewer.geogracr());
+    tesmar::compose::ColourSliceSettings slice;
+    slice.lower = "1";
+    slice.upper = "400";
+    ASSERT_TRUE(f.viewer.colourslice(slice));
+    EXPECT_EQ(textsOf(f.viewer.pictureMarks()), (std::vector<std::string>{"1", "400", "201"}));
+    // A second slice paints its bar over the first: its numbers replace the first ones.
+    slice.lower = "200";
+    slice.upper = "300";
+    ASSERT_TRUE(f.viewer.colourslice(slice));
+    EXPECT_EQ(textsOf(f.viewer.pictureMarks()), (std::vector<std::string>{"200", "300", "250"}));
+
+    // Re-coloured without red, the picture is drawn again from the raster: no bar, no numbers.
+    tesmar::compose::RestrictColourSettings noRed;
+    noRed.keep = {false, true, true};
+    ASSERT_TRUE(f.viewer.recolour(noRed));
+    EXPECT_TRUE(textsOf(f.viewer.pictureMarks()).empty());
+    // Red is gone everywhere (drawn inverted, as channel 9 is: 255 - 0).
+    for (std::size_t i = 0; i < f.viewer.picture.rgb.size(); i += 3) ASSERT_EQ(f.viewer.picture.rgb[i], 255) << i;
+
+    // Any other drawing of the picture drops them too.
+    ASSERT_TRUE(f.viewer.colourslice(slice));
+    f.viewer.contrastNormal();
+    EXPECT_TRUE(textsOf(f.viewer.pictureMarks()).empty());
+}
+
 }  // namespace
 
 namespace {
@@ -334,6 +376,7 @@ TEST(RemapCommands, ZoomedPicturesAreRefusedAndTakeToMainMakesKindSeven) {
     EXPECT_GT(f.viewer.projection.width, 0);
     ASSERT_TRUE(f.viewer.taketomain());
     EXPECT_EQ(f.viewer.prodnr, 7);
+    EXPECT_TRUE(f.viewer.readtem(100, 100).valueText.empty());
 
     ASSERT_TRUE(f.viewer.geogracr());
     f.viewer.clickposx = 100;
@@ -342,6 +385,77 @@ TEST(RemapCommands, ZoomedPicturesAreRefusedAndTakeToMainMakesKindSeven) {
     EXPECT_FALSE(f.viewer.mercator(false));
     EXPECT_FALSE(f.viewer.remapPicture(request));
     EXPECT_EQ(f.host.messages.back(), "Choose your area at standard resolution");
+}
+
+}  // namespace
+
+namespace {
+
+// The projection's pixel that a main-window pixel shows after "Take to Main": the main
+// picture keeps the bottom rows of the grid.
+::testing::AssertionResult showsTheProjection(const tesmar::Viewer& v) {
+    const auto& main = v.picture;
+    const auto& projection = v.projection;
+    const int shift = projection.height - main.height;
+    if (shift < 0) return ::testing::AssertionFailure() << "the main picture is higher than the projection";
+    for (int y = 0; y < main.height; ++y)
+        for (int x = 0; x < std::min(main.width, projection.width); ++x)
+            for (int p = 0; p < 3; ++p)
+                if (main.pixel(x, y)[p] != projection.pixel(x, y + shift)[p])
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << " plane " << p << ": " << int(main.pixel(x, y)[p])
+                           << " in the main window, " << int(projection.pixel(x, y + shift)[p]) << " projected";
+    return ::testing::AssertionSuccess();
+}
+
+TEST(RemapCommands, TakeToMainShowsThePictureInItsProjectedColours) {
+    const struct {
+        const char* name;
+        bool airmass;  // else channel 9, inverted and stretched
+    } cases[] = {{"airmass", true}, {"infrared", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.open(testing_support::smallStandard(2900, 3400));
+        f.viewer.controls.lon = "7";
+        f.viewer.controls.lat = "45";
+        if (c.airmass) {
+            ASSERT_TRUE(f.viewer.runRecipe(*tesmar::compose::findRecipe("airmass")));
+            // The box may be ticked again: a recipe's picture is not stretched all the same.
+            f.viewer.controls.automaticStretch = true;
+        } else {
+            f.viewer.controls.channel = "9";
+            f.viewer.nomcan();
+            ASSERT_TRUE(f.viewer.controls.inverted);
+            ASSERT_TRUE(f.viewer.geogracr());
+        }
+        const auto corners = f.viewer.mercator(false);
+        ASSERT_TRUE(corners);
+        tesmar::display::RemapRequest request;
+        request.corners = *corners;
+        ASSERT_TRUE(f.viewer.remapPicture(request));
+        ASSERT_TRUE(f.viewer.taketomain());
+        EXPECT_TRUE(showsTheProjection(f.viewer));
+        // Drawn again (zoomed), it keeps those colours.
+        const auto taken = f.viewer.picture;
+        f.viewer.renderPicture();
+        EXPECT_EQ(f.viewer.picture.rgb, taken.rgb);
+    }
+}
+
+TEST(TemporalCommands, AverageOfOneFileIsThePictureItWasMadeOf) {
+    Fixture f;
+    const auto path = f.dir.native("nats/scene.nat", testing_support::smallStandard(2900, 3400));
+    ASSERT_TRUE(f.viewer.abrefiche_secre(path));
+    f.viewer.controls.lon = "7";
+    f.viewer.controls.lat = "45";
+    ASSERT_TRUE(f.viewer.runRecipe(*tesmar::compose::findRecipe("airmass")));
+    const auto recipe = f.viewer.picture.rgb;
+    f.viewer.controls.automaticStretch = true;
+    const auto run = tesmar::temporalStatistic(f.viewer, tesmar::compose::Statistic::Average, {path});
+    ASSERT_TRUE(run.made);
+    EXPECT_EQ(f.viewer.prodnr, 5);
+    EXPECT_EQ(f.viewer.picture.rgb, recipe);
 }
 
 }  // namespace

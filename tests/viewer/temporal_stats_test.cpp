@@ -152,6 +152,11 @@ TEST(TemporalStatistics, EachStatisticOfTwoFilesAndTheSceneBefore) {
         EXPECT_EQ(st.viewer.title, c.title);
         EXPECT_EQ(st.viewer.picture.width, Station::kCols);
         EXPECT_EQ(st.viewer.picture.height, Station::kRows);
+        // The read-out tells a count where the cells stand for one, and nothing of the current
+        // file, which is not what the picture shows.
+        const bool counts = c.statistic == Statistic::Average ||
+                            c.statistic == Statistic::Maximum || c.statistic == Statistic::Minimum;
+        EXPECT_EQ(st.viewer.readtem(3, 3).countText, counts ? std::to_string(4 * c.expected) : "");
         const auto nc = st.dir / ("ncs/201906181200_" +
                                   std::string(tesmar::compose::statisticWord(c.statistic)) + ".nc");
         EXPECT_EQ(run.netcdf, c.exported ? nc : fs::path{});

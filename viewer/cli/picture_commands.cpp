@@ -82,7 +82,7 @@ int show(const ShowOptions& o, CommandRun& run) {
         return fail(run.err, "the file ends early: an incomplete picture is not saved");
     auto picture = o.picture.finalPicture(v, why);
     if (!picture) return host.refuse(run.err, why);
-    if (run.painter) run.painter(*picture, v.marks);
+    if (run.painter) run.painter(*picture, v.pictureMarks());
     const auto written = display::writePng(*picture, o.out);
     if (!written) return fail(run.err, written.error());
     Json j;
@@ -91,7 +91,7 @@ int show(const ShowOptions& o, CommandRun& run) {
     j["height"] = picture->height;
     j["line"] = v.window.linn;
     j["column"] = v.window.coln;
-    j["marks"] = static_cast<int>(v.marks.size());
+    j["marks"] = static_cast<int>(v.pictureMarks().size());
     j["title"] = v.title;
     j["prodnr"] = v.prodnr;
     if (!v.rangeLabel.empty()) j["range"] = v.rangeLabel;

@@ -155,6 +155,7 @@ std::optional<display::Image24> PictureOptions::finalPicture(Viewer& v, std::str
     }
     // Towns and coasts placed on the main picture do not fit the projection.
     v.marks.clear();
+    v.legend.clear();
     return v.projection;
 }
 

@@ -112,7 +112,7 @@ int stats(const StatsOptions& o, CommandRun& run) {
 
     const auto made = temporalStatistic(v, *statistic, natives, "tesmar stats");
     if (!made.made) return host.refuse(run.err, "no statistic was made");
-    if (run.painter) run.painter(v.picture, v.marks);
+    if (run.painter) run.painter(v.picture, v.pictureMarks());
     const auto written = display::writePng(v.picture, o.out);
     if (!written) return fail(run.err, written.error());
     // The picture is written; its temperature file is part of what was asked.

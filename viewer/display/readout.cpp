@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "viewer/display/picture_fill.h"
 #include "viewer/scene/calibration.h"
 #include "viewer/scene/channels.h"
+#include "viewer/scene/point_value.h"
 
 namespace tesmar::display {
 
@@ -13,6 +15,21 @@ std::string format(const char* fmt, double v) {
     std::snprintf(buf, sizeof buf, fmt, v);
     return buf;
 }
+
+// The count of a single-channel picture under the pointer; empty when there is none to tell.
+std::optional<int> singleCount(const ReadoutInput& in, const StoredPoint& at, int row, int col) {
+    switch (in.values) {
+        case SingleValues::File:
+            if (const auto count = storedCount(in.scene, in.ncha, at)) return *count;
+            return std::nullopt;
+        case SingleValues::Raster:
+            if (!Raster::inside(row, col)) return std::nullopt;
+            return 4 * in.g.at(0, row, col);
+        case SingleValues::None: break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ReadoutTexts readtem(const ReadoutInput& in, int x, int y) {
@@ -26,15 +43,18 @@ ReadoutTexts readtem(const ReadoutInput& in, int x, int y) {
     const int row = geo.rasterRow(y), col = geo.rasterCol(x);
     RasterCell source{row, col};
     if (in.zoom) source = in.zoom->inverse(source);
+    StoredPoint stored;
     int visColumn = 0;
     if (in.hrvSingle) {
-        t.line = w.fil + source.row / 3 + s.sol;
-        t.column = w.fic + source.col + w.visof;  // HRV column
+        stored = {w.fil + source.row / 3, w.fic + source.col, source.row % 3};
+        t.line = static_cast<int>(stored.line) + s.sol;
+        t.column = stored.pixel + w.visof;  // HRV column
         visColumn = t.column / 3;
     } else {
-        const int d = std::max(1, w.degra);
-        t.line = w.fil + source.row * d + s.sol;
-        t.column = w.fic + source.col * d + s.eac;
+        const auto cells = cellMapping(w);
+        stored = {cells.storedLine(source.row), cells.storedPixel(source.col), 0};
+        t.line = static_cast<int>(stored.line) + s.sol;
+        t.column = stored.pixel + s.eac;
         visColumn = t.column;
     }
     t.lineText = "line: " + std::to_string(t.line);
@@ -49,23 +69,29 @@ ReadoutTexts readtem(const ReadoutInput& in, int x, int y) {
     // Distances are measured on the disk only (the off-disk position has no coordinates).
     if (in.cursormeas && t.onDisk && in.ncha <= 11)
         t.distanceText = nav::distancias(in.distanceOrigin, t.lonText, t.latText);
-    if (!Raster::inside(row, col)) return t;
 
-    const std::uint8_t byte = in.g.at(0, row, col);
     if (in.prodnr == 1) {
-        if (!in.heightFocus) t.countText = std::to_string(byte);
+        // Height-focus shows enhanced counts: no count or value is told for them.
+        if (in.heightFocus || !channels::valid(in.ncha)) return t;
+        const auto count = singleCount(in, stored, row, col);
+        if (!count) return t;
+        t.countText = std::to_string(*count);
+        const auto& cal = s.calibration[static_cast<std::size_t>(in.ncha - 1)];
         if (channels::infrared(in.ncha)) {
-            if (!in.heightFocus) {
-                const double kelvin = calib::brightnessTemperature(in.ncha, in.cal, 4.0 * byte);
-                t.valueText = "Brightness T: " + format("%.1f", kelvin - 273.15) + " °C";
-            }
-        } else if (!in.heightFocus && t.onDisk) {
+            const double kelvin = calib::brightnessTemperature(in.ncha, cal, *count);
+            t.valueText = "Brightness T: " + format("%.1f", kelvin - 273.15) + " °C";
+        } else if (t.onDisk) {
             if (const auto sun = calib::geome(s.bsc)) {
-                const double rho = calib::albedo(in.ncha, in.cal, *sun, byte, t.lon, t.lat);
+                // The read-out's albedo takes a display byte for the count 4 x byte.
+                const double rho = calib::albedo(in.ncha, cal, *sun, *count / 4.0, t.lon, t.lat);
                 t.valueText = "Albedo: " + format("%.0f", 100 * rho) + " %";
             }
         }
-    } else if (in.prodnr == 3) {
+        return t;
+    }
+    if (!Raster::inside(row, col)) return t;
+    if (in.prodnr == 3) {
+        const std::uint8_t byte = in.g.at(0, row, col);
         t.valueText = "Difference value: " + format("%.1f", (in.maxdf - in.mindf) / 255.0 * byte + in.mindf);
     } else if (in.prodnr == 2 || in.prodnr == 5 || in.prodnr == 6) {
         t.bars = std::array<std::uint8_t, 3>{in.g.at(0, row, col), in.g.at(1, row, col), in.g.at(2, row, col)};

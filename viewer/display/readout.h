@@ -14,6 +14,13 @@
 
 namespace tesmar::display {
 
+// Where the count and value of a single-channel picture come from.
+enum class SingleValues {
+    File,    // the cells show the current file: the count stored there is read from it
+    Raster,  // a series' average, maximum or minimum: the byte stands for the count 4 x byte
+    None,    // bytes that stand for no count (a deviation, a range, a heating)
+};
+
 struct ReadoutInput {
     const NativeScene& scene;
     const DataWindow& window;
@@ -24,7 +31,7 @@ struct ReadoutInput {
     bool hrvSingle = false;
     bool heightFocus = false;
     int ncha = 1;
-    ChannelCalibration cal{};
+    SingleValues values = SingleValues::File;
     double mindf = 0, maxdf = 0;  // range of a temperature-difference picture
     // Distance measurement from an origin set by the transect tool.
     bool cursormeas = false;
@@ -42,7 +49,11 @@ struct ReadoutTexts {
     std::optional<std::array<std::uint8_t, 3>> bars;  // composite pictures: R, G, B bytes
 };
 
-// Read-out at picture position (x, y), already taken back through any zoom.
+// Read-out at picture position (x, y) of the picture on screen; a zoomed picture is taken back
+// through `zoom` to the cell it shows. A single-channel picture of the file tells the count
+// stored in the file at that line and column (one line read) and its value with the
+// channel's calibration of the loaded scene; a coast burnt into the picture does not change
+// it.
 ReadoutTexts readtem(const ReadoutInput& in, int x, int y);
 
 }  // namespace tesmar::display

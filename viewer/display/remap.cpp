@@ -245,18 +245,16 @@ MercatorLine mercadea(const std::string& line, const Corners& offered) {
     return out;
 }
 
-Image24 bitmapea_cp(const Raster& gp, const PictureGeometry& geo, int contrastLevel, bool invertedSingle, bool copy,
-                    bool hrv) {
-    Image24 out(std::max(geo.width, 0), std::max(geo.height, 0));
-    if (geo.empty()) return out;
+PlaneTables projectionLook(const Raster& gp, const PictureGeometry& geo, int contrastLevel, bool invertedSingle,
+                           bool copy, bool hrv) {
     std::array<double, 3> mean{}, sd{};
     std::array<long, 3> count{};
     for (int p = 0; p < 3; ++p) {
         double sum = 0, sq = 0;
         long n = 1;
-        for (int y = 0; y < out.height; ++y)
-            for (int x = 0; x < out.width; ++x) {
-                const int v = gp.at(p, y, x);
+        for (int row = 0; row < geo.height; ++row)
+            for (int x = 0; x < geo.width; ++x) {
+                const int v = gp.at(p, row, x);
                 if (v == 0 || v == 255) continue;
                 sum += v;
                 sq += static_cast<double>(v) * v;
@@ -269,27 +267,44 @@ Image24 bitmapea_cp(const Raster& gp, const PictureGeometry& geo, int contrastLe
         count[i] = n;
     }
     const double gain = contrastLevel < -1 ? 20 : contrastLevel > 3 ? 320 : 120 + 50 * contrastLevel;
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            const int row = out.height - 1 - y;
-            for (int p = 0; p < 3; ++p) {
-                const auto i = static_cast<std::size_t>(p);
-                const int v = gp.at(p, row, x);
-                double value = 0;
-                // A cell no picture cell fell into holds no data: black, also when infrared is
-                // drawn inverted (no data is not cold cloud).
-                const bool noData = gp.at(0, row, x) == 0 && gp.at(1, row, x) == 0 && gp.at(2, row, x) == 0;
-                if (noData) value = 0;
-                else if (!hrv && count[2] == 1 && mean[i] == 0) value = 0;
-                else if (!hrv && copy) value = v;
-                else {
-                    const double dlt = std::trunc((v - mean[i]) * gain / (sd[i] + 0.1));
-                    value = !hrv && invertedSingle ? 127 - dlt : 127 + dlt;
-                }
-                out.pixel(x, y)[p] = static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
+    PlaneTables look{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (int v = 0; v < 256; ++v) {
+            double value = 0;
+            if (!hrv && count[2] == 1 && mean[i] == 0) value = 0;
+            else if (!hrv && copy) value = v;
+            else {
+                const double dlt = std::trunc((v - mean[i]) * gain / (sd[i] + 0.1));
+                value = !hrv && invertedSingle ? 127 - dlt : 127 + dlt;
             }
+            look[i][static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
         }
+    return look;
+}
+
+Image24 bitmapea_cp(const Raster& gp, const PictureGeometry& geo, const PlaneTables& look) {
+    Image24 out(std::max(geo.width, 0), std::max(geo.height, 0));
+    for (int y = 0; y < out.height; ++y) {
+        const int row = out.height - 1 - y;
+        for (int x = 0; x < out.width; ++x) {
+            // A cell no picture cell fell into holds no data: black, also when infrared is
+            // drawn inverted (no data is not cold cloud).
+            if (gp.at(0, row, x) == 0 && gp.at(1, row, x) == 0 && gp.at(2, row, x) == 0) continue;
+            for (int p = 0; p < 3; ++p)
+                out.pixel(x, y)[p] = look[static_cast<std::size_t>(p)][gp.at(p, row, x)];
+        }
+    }
     return out;
+}
+
+Image24 takeToMain(const Raster& gp, const RemapResult& projected, const PlaneTables& look,
+                   const PictureGeometry& main, Raster& g) {
+    const int w = std::min({main.width, projected.lastCol + 1, kRasterCols});
+    const int h = std::min({main.height, projected.lastRow + 1, kRasterRows});
+    for (int p = 0; p < 3; ++p)
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) g.at(p, r, c) = gp.at(p, r, w - 1 - c);
+    return renderTables(g, main, look, true);
 }
 
 }  // namespace tesmar::display

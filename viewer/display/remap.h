@@ -11,6 +11,7 @@
 #include "viewer/display/overlays.h"
 #include "viewer/display/picture_geometry.h"
 #include "viewer/display/raster.h"
+#include "viewer/display/stretch.h"
 #include "viewer/scene/data_window.h"
 #include "viewer/scene/native_scene.h"
 #include "viewer/scene/navigation.h"
@@ -73,9 +74,20 @@ struct MercatorLine {
 };
 MercatorLine mercadea(const std::string& productLine, const Corners& offered);
 
-// The Projection window's rendering: a statistical stretch of gp (`copy` keeps the bytes of
-// fixed-range composites as they are).
-Image24 bitmapea_cp(const Raster& gp, const PictureGeometry& geo, int contrastLevel, bool invertedSingle, bool copy,
-                    bool hrv);
+// How the Projection window turns the bytes of gp into colours: a statistical stretch of each
+// plane over the projection's cells (`copy` keeps the bytes of fixed-range composites as they
+// are). Kept with the projection, so that the picture taken to the main window keeps them.
+PlaneTables projectionLook(const Raster& gp, const PictureGeometry& geo, int contrastLevel, bool invertedSingle,
+                           bool copy, bool hrv);
+
+// The Projection window's rendering of gp through its look: grid row 0 at the bottom, grid
+// column 0 on the left.
+Image24 bitmapea_cp(const Raster& gp, const PictureGeometry& geo, const PlaneTables& look);
+
+// "Take to Main": the main raster g takes the projection's cells over the cells the main
+// picture and the grid share, mirrored so that the main picture's geometry shows them the way
+// round the Projection window does; gives the main picture in the projection's colours.
+Image24 takeToMain(const Raster& gp, const RemapResult& projected, const PlaneTables& look,
+                   const PictureGeometry& main, Raster& g);
 
 }  // namespace tesmar::display

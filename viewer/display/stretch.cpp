@@ -12,23 +12,12 @@ namespace {
 // each of the 3 x 256 pairs and looked up for every cell.
 template <class PerComponent>
 Image24 render(const Raster& g, const PictureGeometry& geo, PerComponent value) {
-    std::array<std::array<std::uint8_t, 256>, 3> table;
+    PlaneTables table;
     for (int p = 0; p < 3; ++p)
         for (int v = 0; v < 256; ++v)
             table[static_cast<std::size_t>(p)][static_cast<std::size_t>(v)] =
                 value(p, static_cast<std::uint8_t>(v));
-    Image24 out(std::max(geo.width, 0), std::max(geo.height, 0));
-    for (int y = 0; y < out.height; ++y) {
-        const int row = geo.rasterRow(y);
-        for (int x = 0; x < out.width; ++x) {
-            const int col = geo.rasterCol(x);
-            std::uint8_t* px = out.pixel(x, y);
-            if (!Raster::inside(row, col)) continue;
-            for (std::size_t p = 0; p < 3; ++p)
-                px[p] = table[p][g.at(static_cast<int>(p), row, col)];
-        }
-    }
-    return out;
+    return renderTables(g, geo, table);
 }
 
 // Gain of the statistical stretch for contrast levels -2 to 4. The HRV row is not linear at
@@ -46,6 +35,22 @@ std::uint8_t clip(double v) {
 }
 
 }  // namespace
+
+Image24 renderTables(const Raster& g, const PictureGeometry& geo, const PlaneTables& table, bool blackWithoutData) {
+    Image24 out(std::max(geo.width, 0), std::max(geo.height, 0));
+    for (int y = 0; y < out.height; ++y) {
+        const int row = geo.rasterRow(y);
+        for (int x = 0; x < out.width; ++x) {
+            const int col = geo.rasterCol(x);
+            std::uint8_t* px = out.pixel(x, y);
+            if (!Raster::inside(row, col)) continue;
+            if (blackWithoutData && g.at(0, row, col) == 0 && g.at(1, row, col) == 0 && g.at(2, row, col) == 0) continue;
+            for (std::size_t p = 0; p < 3; ++p)
+                px[p] = table[p][g.at(static_cast<int>(p), row, col)];
+        }
+    }
+    return out;
+}
 
 PlaneStats planeStatistics(const Raster& g, const PictureGeometry& geo) {
     PlaneStats st;

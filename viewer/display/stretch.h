@@ -29,6 +29,14 @@ struct PlaneStats {
 };
 PlaneStats planeStatistics(const Raster& g, const PictureGeometry& geo);
 
+// The byte a raster byte of each plane becomes in the picture.
+using PlaneTables = std::array<std::array<std::uint8_t, 256>, 3>;
+// The raster rendered through `tables`.
+// With `blackWithoutData`, a cell whose three planes are 0 (no data, in a remapped picture)
+// stays black whatever its tables say.
+Image24 renderTables(const Raster& g, const PictureGeometry& geo, const PlaneTables& tables,
+                     bool blackWithoutData = false);
+
 Image24 bitmapea(const Raster& g, const PictureGeometry& geo);
 Image24 bitmapea_r(const Raster& g, const PictureGeometry& geo);
 

@@ -386,7 +386,7 @@ void MainWindow::refreshWindowFacts() {
 void MainWindow::showPicture() {
     if (viewer_->picture.width <= 0) return;
     QImage image = picture::toQImage(viewer_->picture);
-    picture::paintMarks(image, viewer_->marks);
+    picture::paintMarks(image, viewer_->pictureMarks());
     picture_->setPicture(image);
 }
 
