@@ -163,6 +163,7 @@ display::ReadoutTexts Viewer::readtem(int x, int y) {
     in.cursormeas = cursormeas;
     in.distanceOrigin = distanceOrigin;
     in.zoom = &zoom;
+    if (prodnr == 7) in.taken = &remapped;
     return display::readtem(in, x, y);
 }
 

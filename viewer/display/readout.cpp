@@ -1,8 +1,10 @@
 #include "viewer/display/readout.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "viewer/display/picture_fill.h"
+#include "viewer/display/remap.h"
 #include "viewer/scene/calibration.h"
 #include "viewer/scene/channels.h"
 #include "viewer/scene/point_value.h"
@@ -32,11 +34,41 @@ std::optional<int> singleCount(const ReadoutInput& in, const StoredPoint& at, in
 
 }  // namespace
 
+namespace {
+
+// Over a projection taken to the main window the cells are those of the remapped grid, turned
+// west to the left as Take to Main lays them (see takeToMain).
+void placeOnProjection(const ReadoutInput& in, int row, int col, ReadoutTexts& t) {
+    const auto& r = *in.taken;
+    const int w = std::min({in.geometry.width, r.lastCol + 1, kRasterCols});
+    const auto place = gridPlace(r, row, w - 1 - col);
+    if (!place) return;
+    t.lon = place->lon;
+    t.lat = place->lat;
+    t.lonText = format("%.2f", place->lon) + " °E";
+    t.latText = format("%.2f", place->lat) + " °N";
+    if (const auto p = nav::geoToVisIr(place->lon, place->lat, in.nav)) {
+        t.onDisk = true;
+        t.line = p->line;
+        t.column = p->column;
+        t.lineText = "line: " + std::to_string(t.line);
+        t.columnText = "column: " + std::to_string(t.column);
+    }
+}
+
+}  // namespace
+
 ReadoutTexts readtem(const ReadoutInput& in, int x, int y) {
     ReadoutTexts t;
     const auto& geo = in.geometry;
     if (geo.empty() || x < 0 || y < 0 || x >= geo.width || y >= geo.height) return t;
     t.inside = true;
+    if (in.taken) {
+        RasterCell cell{geo.rasterRow(y), geo.rasterCol(x)};
+        if (in.zoom) cell = in.zoom->inverse(cell);
+        placeOnProjection(in, cell.row, cell.col, t);
+        return t;
+    }
     const auto& s = in.scene;
     const auto& w = in.window;
     // The cell on screen, and the unzoomed cell it shows.

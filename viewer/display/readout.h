@@ -37,6 +37,8 @@ struct ReadoutInput {
     bool cursormeas = false;
     nav::GeoPoint distanceOrigin{};
     const ZoomState* zoom = nullptr;  // the picture's zoom levels, if any
+    // The projection taken to the main window ("Take to Main"): positions come from its grid.
+    const struct RemapResult* taken = nullptr;
 };
 
 struct ReadoutTexts {
@@ -49,7 +51,8 @@ struct ReadoutTexts {
     std::optional<std::array<std::uint8_t, 3>> bars;  // composite pictures: R, G, B bytes
 };
 
-// Read-out at picture position (x, y) of the picture on screen; a zoomed picture is taken back
+// Read-out at picture position (x, y) of the picture on screen (over a projection taken to
+// the main window: its place and grid position, no count); a zoomed picture is taken back
 // through `zoom` to the cell it shows. A single-channel picture of the file tells the count
 // stored in the file at that line and column (one line read) and its value with the
 // channel's calibration of the loaded scene; a coast burnt into the picture does not change

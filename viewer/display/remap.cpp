@@ -145,6 +145,10 @@ RemapResult remap(const NativeScene& s, const DataWindow& w, const nav::Context&
     r.yint = (r.ymmax0 - r.ymmin0) / lastRow;
     r.lastRow = lastRow;
     r.lastCol = lastCol;
+    r.polar = q.polar;
+    r.plateCarree = q.plateCarree;
+    r.lon0 = q.lon0;
+    r.lat0 = q.lat0;
     gp.fill(0);
 
     // Where a grid point falls in the picture's raster, or nothing.
@@ -217,6 +221,12 @@ RemapResult remap(const NativeScene& s, const DataWindow& w, const nav::Context&
                 if (const auto cell = gridCell(pt.lon, pt.lat)) paint(cell->first, cell->second, {255, 255, 0});
     r.ok = true;
     return r;
+}
+
+std::optional<nav::GeoPoint> gridPlace(const RemapResult& r, int row, int col) {
+    if (!r.polar) return merc_inv(r.xmmin0 + col * r.xint, r.ymmin0 + row * r.yint, r.plateCarree);
+    // The polar grid is stored turned by half a turn (see remap).
+    return polar_inv(r.lon0, r.lat0, r.xmmin0 + (r.lastCol - col) * r.xint, r.ymmin0 + (r.lastRow - row) * r.yint);
 }
 
 MercatorLine mercadea(const std::string& line, const Corners& offered) {

@@ -56,7 +56,13 @@ struct RemapResult {
     double xmmin0 = 0, xmmax0 = 0, ymmin0 = 0, ymmax0 = 0, xint = 0, yint = 0;
     int lastRow = 0, lastCol = 0;  // grid size
     Corners used;                  // after the 1:1 adjustment
+    bool polar = false, plateCarree = false;
+    double lon0 = 0, lat0 = 0;
 };
+
+// The place a cell of the remapped grid (gp's row and column) was taken from; nothing where
+// the projection has no point (the polar grid's centre on the far side of the pole).
+std::optional<nav::GeoPoint> gridPlace(const RemapResult& projected, int row, int col);
 
 // Fills gp from g. `hrv` is a single-channel HRV picture.
 RemapResult remap(const NativeScene& s, const DataWindow& w, const nav::Context& nav, bool hrv, const Raster& g,
