@@ -1,4 +1,5 @@
 #include "station/ui/log_window.h"
+#include "station/ui/window_buttons.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -24,17 +25,9 @@ LogWindow::LogWindow(std::filesystem::path file, QWidget* parent)
     // The log's columns are made with spaces; lines stay whole and scroll sideways.
     text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    auto* again = new QPushButton("Refresh");
-    auto* close = new QPushButton("Close");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(again);
-    buttons->addWidget(close);
     layout->addWidget(where_);
     layout->addWidget(text_, 1);
-    layout->addLayout(buttons);
-    connect(again, &QPushButton::clicked, this, &LogWindow::refresh);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    layout->addLayout(refreshAndClose(this, [this] { refresh(); }));
     resize(900, 520);
     refresh();
 }

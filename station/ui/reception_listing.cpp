@@ -1,4 +1,5 @@
 #include "station/ui/reception_listing.h"
+#include "station/ui/window_buttons.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -67,16 +68,8 @@ ReceptionListing::ReceptionListing(std::vector<std::filesystem::path> folders, Q
     // A single folder needs no tab.
     tabs->tabBar()->setVisible(shown_.size() > 1);
     tabs->setDocumentMode(shown_.size() == 1);
-    auto* again = new QPushButton("Refresh");
-    auto* close = new QPushButton("Close");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(again);
-    buttons->addWidget(close);
     layout->addWidget(tabs, 1);
-    layout->addLayout(buttons);
-    connect(again, &QPushButton::clicked, this, &ReceptionListing::refresh);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    layout->addLayout(refreshAndClose(this, [this] { refresh(); }));
     resize(820, 520);
     refresh();
 }

@@ -17,6 +17,14 @@ using testing_support::TempDir;
 
 struct Fixture : testing_support::ViewerStation {
     void open(const synth::SyntheticScene& s) { ASSERT_TRUE(viewer.abrefiche_secre(dir.native("scene.nat", s))); }
+    // "Show image" of channel 9 around 0 N 0 E.
+    bool showChannel9() {
+        viewer.controls.channel = "9";
+        viewer.controls.lon = "0";
+        viewer.controls.lat = "0";
+        viewer.nomcan();
+        return viewer.geogracr();
+    }
 };
 
 synth::SyntheticScene band() { return testing_support::smallStandard(1700, 2000); }
@@ -24,11 +32,7 @@ synth::SyntheticScene band() { return testing_support::smallStandard(1700, 2000)
 TEST(ShowImage, DrawsTheChannelOverTheWindow) {
     Fixture f;
     f.open(band());
-    f.viewer.controls.channel = "9";
-    f.viewer.controls.lon = "0";
-    f.viewer.controls.lat = "0";
-    f.viewer.nomcan();
-    ASSERT_TRUE(f.viewer.geogracr());
+    ASSERT_TRUE(f.showChannel9());
     EXPECT_EQ(f.viewer.prodnr, 1);
     EXPECT_EQ(f.host.lastStatus(), "Single Channel 9");
     // Lines 1700 to 2000 are stored: the picture is clipped to them, 920 pixels wide.
@@ -233,11 +237,7 @@ namespace {
 TEST(ColourSliceCommand, PaintsThePictureOrSaysWhyNot) {
     Fixture f;
     f.open(band());
-    f.viewer.controls.channel = "9";
-    f.viewer.controls.lon = "0";
-    f.viewer.controls.lat = "0";
-    f.viewer.nomcan();
-    ASSERT_TRUE(f.viewer.geogracr());
+    ASSERT_TRUE(f.showChannel9());
     const auto grey = f.viewer.picture.rgb;
     tesmar::compose::ColourSliceSettings wide;
     wide.lower = "1";
@@ -268,11 +268,7 @@ std::vector<std::string> textsOf(const tesmar::display::DrawList& marks) {
 TEST(ColourSliceCommand, TheLegendGoesWithThePictureItIsPaintedOn) {
     Fixture f;
     f.open(band());
-    f.viewer.controls.channel = "9";
-    f.viewer.controls.lon = "0";
-    f.viewer.controls.lat = "0";
-    f.viewer.nomcan();
-    ASSERT_TRUE(f.viewer.geogracr());
+    ASSERT_TRUE(f.showChannel9());
     tesmar::compose::ColourSliceSettings slice;
     slice.lower = "1";
     slice.upper = "400";
