@@ -16,6 +16,7 @@ packages=(
     gmt gmt-gshhg-low tzdata
     clang libclang-rt-14-dev
     python3-netcdf4 python3-numpy
+    libeccodes-dev libeccodes-tools python3-eccodes
 )
 
 missing=()

@@ -1,0 +1,1 @@
+#include "viewer/formats/grib_field.h"
