@@ -32,6 +32,7 @@ struct DrawOp {
     Rgb pen, fill;
     std::string text;
     bool boxed = false;  // Text: on a light box, so it reads over dark space and night too
+    bool outline = false;  // Square, Circle: the outline only, no fill
 };
 using DrawList = std::vector<DrawOp>;
 

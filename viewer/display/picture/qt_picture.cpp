@@ -37,11 +37,13 @@ void paintMarks(QImage& image, const display::DrawList& marks) {
         switch (m.kind) {
             case display::DrawOp::Kind::Line: p.drawLine(m.x1, m.y1, m.x2, m.y2); break;
             case display::DrawOp::Kind::Square:
-                p.setBrush(colour(m.fill));
+                if (m.outline) p.setBrush(Qt::NoBrush);
+                else p.setBrush(colour(m.fill));
                 p.drawRect(QRect(QPoint(m.x1, m.y1), QPoint(m.x2, m.y2)));
                 break;
             case display::DrawOp::Kind::Circle:
-                p.setBrush(colour(m.fill));
+                if (m.outline) p.setBrush(Qt::NoBrush);
+                else p.setBrush(colour(m.fill));
                 p.drawEllipse(QRect(QPoint(m.x1, m.y1), QPoint(m.x2, m.y2)));
                 break;
             case display::DrawOp::Kind::Text: {
