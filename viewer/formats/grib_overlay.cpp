@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "viewer/compose/colour_scale.h"
 
@@ -42,6 +43,21 @@ Extremes fieldExtremes(const DegreeField& field) {
         if (v < e.min && std::fabs(v) > 1e-8) e.min = v;
     }
     return e;
+}
+
+std::optional<Extremes> drawingLimits(const GribSettings& s, const Extremes& field) {
+    if (!s.fixLimits) return field;
+    const auto number = [](std::string text) -> std::optional<double> {
+        for (auto& c : text)
+            if (c == ',') c = '.';  // a decimal comma as typed on some desktops
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+        return v;
+    };
+    const auto lo = number(s.lower), hi = number(s.upper);
+    if (!lo || !hi) return std::nullopt;
+    return Extremes{*lo, *hi};
 }
 
 std::string limitText(double v) {

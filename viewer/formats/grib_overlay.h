@@ -13,6 +13,19 @@
 
 namespace tesmar::formats {
 
+// The GRIB display's controls, with the start values the window gives them.
+struct GribSettings {
+    std::string caption = "Your caption for the plot";
+    bool fixLimits = false;
+    std::string lower = "290", upper = "305";
+    bool lined = false;   // "dotted" / "lined"
+    int levels = 16;      // "No. of contour values:"
+    int sparse = 1;       // "Sparse labelling", 1 to 7
+    bool lastDigits = false;
+    display::Rgb colour{0, 0, 255};  // the contour colour
+    int width = 1;                   // the line width, 1 or 2
+};
+
 // The sense the field is laid out in: the window's "Scan dir" states 0 to 3 (`sc`), with
 // their captions "1-1", "11", "-1-1" and "-11".
 struct ScanSense {
@@ -38,6 +51,10 @@ struct Extremes {
     bool drawable() const { return max - 1e-20 > min; }
 };
 Extremes fieldExtremes(const DegreeField& field);
+
+// The limits a drawing uses: the fixed fields when asked (decimal numbers; nothing when one
+// is not a number), else the field's extremes.
+std::optional<Extremes> drawingLimits(const GribSettings& s, const Extremes& field);
 
 // A limit as the limit fields show it: two significant digits in exponent form, "2.9E+002".
 std::string limitText(double v);
