@@ -83,6 +83,33 @@ TEST(ScaleIndex, StrictlyInsideTheRangeOnlyAndFiniteOnly) {
     for (const auto& c : cases) EXPECT_EQ(scaleIndex(c.value, c.lo, c.hi), c.step) << c.name;
 }
 
+struct ClosedIndexCase {
+    const char* name;
+    double value, lo, hi;
+    std::optional<int> clamped, closed;
+};
+
+TEST(ClosedScaleIndex, EndsIncludedEqualLimitsReadAsOneApart) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const ClosedIndexCase cases[] = {
+        {"middle", 297.5, 290, 305, 127, 127},
+        {"at lower", 290, 290, 305, 0, 0},
+        {"at upper", 305, 290, 305, 255, 255},
+        {"below", 289, 290, 305, 0, std::nullopt},
+        {"above", 306, 290, 305, 255, std::nullopt},
+        {"equal limits, at them", 7, 7, 7, 0, 0},
+        {"equal limits, half above", 7.5, 7, 7, 127, std::nullopt},
+        {"inverted range: the formula as it stands", 300, 305, 290, 85, std::nullopt},
+        {"value not a number", nan, 290, 305, std::nullopt, std::nullopt},
+        {"limit not a number", 300, nan, 305, std::nullopt, std::nullopt},
+        {"far above, overflowing", 1e308, -1e308, 0, 255, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clampedScaleIndex(c.value, c.lo, c.hi), c.clamped) << c.name;
+        EXPECT_EQ(closedScaleIndex(c.value, c.lo, c.hi), c.closed) << c.name;
+    }
+}
+
 struct FieldCase {
     const char* text;
     std::optional<double> value;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "viewer/compose/colour_scale.h"
 
@@ -74,18 +73,6 @@ TEST(GribOverlay, TextsOfTheWindow) {
     const auto after = captionAfter("SST", m, 3);
     EXPECT_EQ(after.text, "SST_3_Param:11_Date201903180600");
     EXPECT_TRUE(after.boxed);
-}
-
-TEST(GribOverlay, ClosedScaleIndex) {
-    const struct {
-        double v, lo, hi;
-        std::optional<int> step;
-    } cases[] = {
-        {290, 290, 305, 0},   {305, 290, 305, 255},         {297.5, 290, 305, 127},
-        {289.9, 290, 305, {}}, {305.1, 290, 305, {}},       {290, 290, 290, 0},  // equal limits: hi = lo + 1
-        {290.5, 290, 290, 127}, {NAN, 290, 305, {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(closedScaleIndex(c.v, c.lo, c.hi), c.step) << c.v << " in " << c.lo << ".." << c.hi;
 }
 
 // A 1 degree global field: one disc per whole degree of the box whose value is within the

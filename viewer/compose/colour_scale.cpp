@@ -30,6 +30,20 @@ std::optional<int> scaleIndex(double value, double lo, double hi) {
     return static_cast<int>(std::clamp(step, 0.0, 255.0));
 }
 
+std::optional<int> clampedScaleIndex(double value, double lo, double hi) {
+    if (!std::isfinite(value) || !std::isfinite(lo) || !std::isfinite(hi)) return std::nullopt;
+    const double span = hi == lo ? 1.0 : hi - lo;
+    const double step = std::trunc((value - lo) * 255.0 / span);
+    if (std::isnan(step)) return std::nullopt;
+    // An overflow to infinity still lands on the end step its sign points to.
+    return static_cast<int>(std::clamp(step, 0.0, 255.0));
+}
+
+std::optional<int> closedScaleIndex(double value, double lo, double hi) {
+    if (!(lo <= value && value <= hi)) return std::nullopt;
+    return clampedScaleIndex(value, lo, hi);
+}
+
 display::Image24 scaleImage(bool reverse) {
     display::Image24 image(kScaleSteps, kScaleImageHeight);
     for (int a = 0; a < kScaleSteps; ++a) {

@@ -22,6 +22,13 @@ display::Rgb roveaz(int a, bool reverse = false);
 // nothing) or when the arithmetic is not finite.
 std::optional<int> scaleIndex(double value, double lo, double hi);
 
+// The step of a value for the data overlays, over the closed range [lo, hi]:
+// trunc((value - lo) * 255 / (hi - lo)) limited to 0..255, equal limits read as hi = lo + 1.
+// Values outside the range take the end steps; empty only when the arithmetic is not finite.
+std::optional<int> clampedScaleIndex(double value, double lo, double hi);
+// As above, but empty for a value outside [lo, hi], which the dotted overlays leave undrawn.
+std::optional<int> closedScaleIndex(double value, double lo, double hi);
+
 // The scale image of the colour windows: 256 x 25 pixels, column a coloured roveaz(a).
 display::Image24 scaleImage(bool reverse);
 

@@ -33,6 +33,7 @@ struct DrawOp {
     std::string text;
     bool boxed = false;  // Text: on a light box, so it reads over dark space and night too
     bool outline = false;  // Square, Circle: the outline only, no fill
+    int width = 1;       // Line, Square, Circle: pen width in picture pixels
 };
 using DrawList = std::vector<DrawOp>;
 

@@ -90,14 +90,6 @@ std::string captionDate(const GribMessage& m) {
     return buf;
 }
 
-std::optional<int> closedScaleIndex(double v, double lo, double hi) {
-    if (hi == lo) hi = lo + 1;
-    if (!std::isfinite(v) || !std::isfinite(lo) || !std::isfinite(hi) || v < lo || v > hi) return std::nullopt;
-    const double step = std::trunc((v - lo) * 255 / (hi - lo));
-    if (!std::isfinite(step)) return std::nullopt;
-    return static_cast<int>(std::clamp(step, 0.0, 255.0));
-}
-
 display::DrawList dottedMarks(const DegreeField& field, double min, double max, bool reverse, const Place& place) {
     display::DrawList out;
     const auto& b = field.box;
@@ -105,7 +97,7 @@ display::DrawList dottedMarks(const DegreeField& field, double min, double max, 
         for (int lon = b.west; lon <= b.east; ++lon) {
             const double v = field.at(lat, lon);
             if (v == kMissing) continue;
-            const auto step = closedScaleIndex(v, min, max);
+            const auto step = compose::closedScaleIndex(v, min, max);
             if (!step) continue;
             const auto p = place(lon, lat);
             if (!p) continue;

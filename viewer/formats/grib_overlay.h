@@ -67,11 +67,6 @@ bool isOsiFile(const std::string& fileName);
 // The caption's date: dataDate and dataTime as yyyymmddhhmm.
 std::string captionDate(const GribMessage& m);
 
-// The step of the colour scale of a value within the closed range [lo, hi]:
-// trunc((v - lo) x 255 / (hi - lo)) limited to 0..255, equal limits read as hi = lo + 1;
-// nothing for a value outside the range or not finite.
-std::optional<int> closedScaleIndex(double v, double lo, double hi);
-
 // Dotted mode: a disc 6 picture pixels across, filled with the scale's colour, at every
 // whole-degree node of the box whose value lies within [min, max]. `place` puts a
 // latitude/longitude on the picture (nothing when it is not on the disk).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QFont>
 #include <QPainter>
+#include <QPen>
 #include <cstring>
 
 namespace tesmar::picture {
@@ -33,7 +34,7 @@ void paintMarks(QImage& image, const display::DrawList& marks) {
     font.setPixelSize(11);
     p.setFont(font);
     for (const auto& m : marks) {
-        p.setPen(colour(m.pen));
+        p.setPen(QPen(colour(m.pen), std::max(m.width, 1)));
         switch (m.kind) {
             case display::DrawOp::Kind::Line: p.drawLine(m.x1, m.y1, m.x2, m.y2); break;
             case display::DrawOp::Kind::Square:
