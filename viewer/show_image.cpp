@@ -16,12 +16,6 @@ namespace tesmar {
 
 namespace fs = std::filesystem;
 
-namespace {
-display::OverlayContext overlayContext(const Viewer& v) {
-    return {v.scene, v.window, v.shown.geometry, v.shown.hrvSingle, v.navContext(), &v.zoom};
-}
-}  // namespace
-
 bool Viewer::geogracr() {
     const auto channel = usableChannel();
     if (!channel) return false;
@@ -129,14 +123,14 @@ void Viewer::superoverl() {
         if (!chosen) return;
         coastBitmap = *chosen;
     }
-    const auto burnt = display::overl(overlayContext(*this), coastBitmap, cdo() / "coastline_hrv.pbm", g);
+    const auto burnt = display::overl(overlayContext(), coastBitmap, cdo() / "coastline_hrv.pbm", g);
     if (!burnt) host.message(burnt.error());
     host.status("");
 }
 
 void Viewer::drawMapMarks() {
     if (shown.geometry.empty()) return;
-    const auto ctx = overlayContext(*this);
+    const auto ctx = overlayContext();
     auto append = [&](display::DrawList more) { marks.insert(marks.end(), more.begin(), more.end()); };
     if (controls.towns && fs::exists(townFile)) append(display::do_town(ctx, display::readTowns(townFile)));
     if (controls.towns && fs::exists(cdo() / "fire.txt"))

@@ -127,6 +127,7 @@ bool Viewer::abrefiche_secre(const fs::path& file) {
         return false;
     }
     scene = std::move(*loaded);
+    idisp2 = 0;  // captions start again at the top of the new file's pictures
     lee_fecha();
     host.status("");
     host.showFact(station::Fact::ChannelString, scene.channels);

@@ -251,6 +251,10 @@ public:
     // A message of the table as it reads in the current language (empty: none of the table).
     std::string inCurrentLanguage(std::string_view text) const { return messages_.twin(text, lang); }
     nav::Context navContext() const { return {scene.p95}; }
+    // Where the overlays put places and stored cells on the picture on screen.
+    display::OverlayContext overlayContext() const {
+        return {scene, window, shown.geometry, shown.hrvSingle, navContext(), &zoom};
+    }
     const std::filesystem::path& cdo() const { return cdo_; }
 
     // Every command talks to the desktop through the gate, which unattended runs close.
@@ -290,6 +294,9 @@ public:
     ShownPicture shown;
     display::Image24 picture;
     display::DrawList marks;
+    // The line of the next caption of a data overlay: one more before each caption, back to 0
+    // when a file is opened, so the captions of successive drawings stack down the picture.
+    int idisp2 = 0;
     // The texts of a colour slice's legend, whose bar is painted into the picture: they go
     // with that picture, replaced by the next slice and dropped whenever it is drawn again.
     display::DrawList legend;

@@ -30,12 +30,14 @@ void declareSceneCommands(CLI::App& app, CommandRun& run);    // info, value, na
 void declarePictureCommands(CLI::App& app, CommandRun& run);  // show
 void declareSeriesCommands(CLI::App& app, CommandRun& run);   // sequence, stats
 void declareStationCommands(CLI::App& app, CommandRun& run);  // kit, products, convert
+void declareGribCommands(CLI::App& app, CommandRun& run);     // grib, fire, grib-overlay
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
     declarePictureCommands,
     declareSeriesCommands,
     declareStationCommands,
+    declareGribCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,

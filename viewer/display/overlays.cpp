@@ -136,29 +136,41 @@ void burnHrv(const OverlayContext& c, MaskFile& mask, bool fullHrvMask, Burner& 
 
 }  // namespace
 
-std::optional<PicturePoint> picturePosition(const OverlayContext& c, double lon, double lat) {
-    const auto& s = c.scene;
-    const auto& w = c.window;
-    RasterCell cell;
-    if (c.hrv) {
-        const auto p = nav::geoToHrv(lon, lat, c.nav);
-        if (!p) return std::nullopt;
-        const int line = nav::hrvLineToVisIrLine(p->line);
-        if (line < 1 || p->column < 1) return std::nullopt;
-        const int sub = p->line - 3 * (line - 1);
-        cell = {3 * (line - s.sol - w.fil) + sub, p->column - w.visof - w.fic};
-    } else {
-        const auto p = nav::geoToVisIr(lon, lat, c.nav);
-        if (!p || p->line < 1 || p->column < 1) return std::nullopt;
-        const int d = std::max(1, w.degra);
-        cell = {floorDiv(p->line - s.sol - w.fil, d), floorDiv(p->column - s.eac - w.fic, d)};
-    }
+namespace {
+std::optional<PicturePoint> cellPosition(const OverlayContext& c, RasterCell cell) {
     if (c.zoom && c.zoom->depth() > 0) {
         const auto zoomed = c.zoom->forward(cell, c.geometry);
         if (!zoomed) return std::nullopt;  // it has left the zoomed picture
         cell = *zoomed;
     }
     return PicturePoint{c.geometry.pictureX(cell.col), c.geometry.pictureY(cell.row)};
+}
+
+std::optional<PicturePoint> hrvPosition(const OverlayContext& c, int hrvLine, int hrvColumn) {
+    const int line = nav::hrvLineToVisIrLine(hrvLine);
+    if (line < 1 || hrvColumn < 1) return std::nullopt;
+    const int sub = hrvLine - 3 * (line - 1);
+    return cellPosition(c, {3 * (line - c.scene.sol - c.window.fil) + sub, hrvColumn - c.window.visof - c.window.fic});
+}
+}  // namespace
+
+std::optional<PicturePoint> storedPosition(const OverlayContext& c, int line, int column) {
+    if (line < 1 || column < 1) return std::nullopt;
+    // On an HRV picture, the middle of the nine HRV pixels of the cell.
+    if (c.hrv) return hrvPosition(c, 3 * line - 1, 3 * column - 1);
+    const int d = std::max(1, c.window.degra);
+    return cellPosition(c, {floorDiv(line - c.scene.sol - c.window.fil, d), floorDiv(column - c.scene.eac - c.window.fic, d)});
+}
+
+std::optional<PicturePoint> picturePosition(const OverlayContext& c, double lon, double lat) {
+    if (c.hrv) {
+        const auto p = nav::geoToHrv(lon, lat, c.nav);
+        if (!p) return std::nullopt;
+        return hrvPosition(c, p->line, p->column);
+    }
+    const auto p = nav::geoToVisIr(lon, lat, c.nav);
+    if (!p) return std::nullopt;
+    return storedPosition(c, p->line, p->column);
 }
 
 station::Result<int> overl(const OverlayContext& c, const std::filesystem::path& visIrMask,

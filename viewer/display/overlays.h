@@ -58,6 +58,9 @@ struct PicturePoint {
 // Picture pixel of a geographic point through the same cell mapping the picture was filled
 // with; empty when the point is not on the disk (navigation gives line or column below 1).
 std::optional<PicturePoint> picturePosition(const OverlayContext& ctx, double lon, double lat);
+// Picture pixel of a stored line and pixel of the full-disk grid (from 1, as `tesmar value`
+// numbers them), through the same mapping; empty below 1.
+std::optional<PicturePoint> storedPosition(const OverlayContext& ctx, int line, int column);
 
 // Burns the coast mask into the raster cells of the picture. `visIrMask` is the 3712-square
 // bitmap, `hrvMask` the 11136-square one (may be missing). Returns the cells marked, or an
