@@ -61,6 +61,9 @@ MessageTable MessageTable::standard() {
           "Elija una entrada de la lista, o escriba el nombre de una nueva");
     extra(msg::Extra::NoEntryToDelete, "Choose the entry to delete from the list",
           "Elija en la lista la entrada que desea borrar");
+    extra(msg::Extra::GribNotDecoded, "This GRIB message could not be decoded",
+          "Este mensaje GRIB no se pudo descodificar");
+    extra(msg::Extra::NoMoreGribs, "No more gribs", "No hay más gribs");
     return t;
 }
 

@@ -20,6 +20,8 @@ inline constexpr int ChooseAction = 17;
 enum class Extra : unsigned char {
     NoEntryToMake,    // "Show_it_now" or "Loop_it_now" with no entry chosen or named
     NoEntryToDelete,  // "Delete_entry" with no entry chosen
+    GribNotDecoded,   // the decode helper failed on a GRIB message
+    NoMoreGribs,      // "Next_grib_in_file" past the last message
     Count
 };
 }  // namespace msg

@@ -50,11 +50,15 @@ station::Result<DecodedMessage> GribFile::decode(int index, const DecodeRequest&
         }
     }
     station::ChildOptions options;
-    options.timeout = kDecodeLimit;
+    options.timeout = request.limit;
     auto run = station::runProgram(decodeProgram(), args, options);
     auto refused = [&](const std::string& detail) { return R::failure(where + kNotDecoded + " (" + detail + ")"); };
     if (!run) return refused("the decoder cannot be started: " + run.error());
-    if (run->timedOut) return refused("the decoder took longer than 10 s");
+    if (run->timedOut) {
+        const auto ms = request.limit.count();
+        return refused("the decoder took longer than " +
+                       (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms"));
+    }
     if (run->signal != 0) return refused("the decoder ended on signal " + std::to_string(run->signal));
     if (run->exitCode != 0) {
         std::string why = run->err.substr(0, run->err.find('\n'));

@@ -15,11 +15,14 @@
 
 namespace tesmar::formats {
 
+inline constexpr std::chrono::milliseconds kDecodeLimit{10'000};
+
 // What is wanted of a message beyond its facts and whole-degree field.
 struct DecodeRequest {
     bool values = false;                         // every grid point
     bool fires = false;                          // the fires of a space-view grid
     std::vector<std::pair<double, double>> at;   // places (lon, lat) whose nearest point is wanted
+    std::chrono::milliseconds limit = kDecodeLimit;  // the helper is killed past it
 };
 
 class GribFile {
@@ -42,7 +45,6 @@ class GribFile {
 
 // The helper program: $TESMAR_DECODE when set, else tesmar-decode beside the running program.
 std::filesystem::path decodeProgram();
-inline constexpr std::chrono::seconds kDecodeLimit{10};
 
 // The message the desktop shows for any failure of the helper.
 inline constexpr const char* kNotDecoded = "This GRIB message could not be decoded";

@@ -85,6 +85,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addProductCommands();
     addStatsCommands();
     addAnimationCommands();
+    addGribCommands();
     buildMenus();
     setCentralWidget(buildControls());
     // As large as the desktop's picture wants, but never larger than the screen.

@@ -13,6 +13,7 @@
 #include "viewer/ui/qt_host.h"
 #include "viewer/viewer.h"
 #include "viewer/compose/temporal_stats.h"
+#include "viewer/formats/grib_session.h"
 
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,8 @@ class ProductWindow;
 class HritWindow;
 class AnimationWindow;
 class SequenceWindow;
+class GribWindow;
+class FireWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -176,6 +179,20 @@ private:
     // statistic of the current kind of picture, with a progress bar while they are read.
     void addStatsCommands();
     void temporalStatistic(compose::Statistic statistic);
+
+    // GRIB fields and fires (main_window_grib.cpp): the two windows share one file and message.
+    void addGribCommands();
+    void openGribWindow();
+    void openFireWindow();
+    bool chooseGribFile();
+    void drawGrib();
+    void nextGrib();
+    void drawFires();
+    // Why nothing can be drawn over the picture now; empty when it can.
+    QString noPictureToDrawOn() const;
+    formats::GribSession grib_;
+    GribWindow* gribWindow_ = nullptr;
+    FireWindow* fireWindow_ = nullptr;
 
     // Menu commands by "Menu/Caption", and one caption setter per main-menu entry.
     std::map<std::string, std::function<void()>> commands_;
