@@ -192,7 +192,8 @@ TEST(Cli, HelpForEveryCommand) {
     const auto all = run({"--help"});
     EXPECT_EQ(all.code, 0);
     for (const char* command :
-         {"info", "value", "nav", "show", "sequence", "stats", "kit", "products", "convert"}) {
+         {"info", "value", "nav", "show", "sequence", "stats", "kit", "products", "convert", "grib", "fire",
+          "grib-overlay"}) {
         SCOPED_TRACE(command);
         EXPECT_NE(all.out.find(command), std::string::npos);
         EXPECT_TRUE(tesmar::isCliInvocation({command}));

@@ -5,6 +5,15 @@
 
 namespace tesmar::formats {
 
+namespace {
+// Marks off the picture are left out, so their count tells what is seen.
+std::optional<display::PicturePoint> onPicture(const display::OverlayContext& ctx,
+                                               std::optional<display::PicturePoint> p) {
+    if (!p || p->x < 0 || p->y < 0 || p->x >= ctx.geometry.width || p->y >= ctx.geometry.height) return {};
+    return p;
+}
+}  // namespace
+
 GribDrawing drawGribField(const DecodedMessage& d, const GribSettings& s, ScanSense shown, bool osi,
                           const display::OverlayContext& ctx, int& captionLine, const LabelDraw& draw) {
     GribDrawing out;
@@ -46,13 +55,9 @@ GribDrawing drawGribField(const DecodedMessage& d, const GribSettings& s, ScanSe
         out.marks.insert(out.marks.end(), lines.begin(), lines.end());
         out.contours = set;
     } else {
-        // Discs off the picture are left out, so the count tells what is seen.
-        const auto onPicture = [&ctx](double lon, double lat) -> std::optional<display::PicturePoint> {
-            const auto p = display::picturePosition(ctx, lon, lat);
-            if (!p || p->x < 0 || p->y < 0 || p->x >= ctx.geometry.width || p->y >= ctx.geometry.height) return {};
-            return p;
-        };
-        const auto discs = dottedMarks(field, min, max, false, onPicture);
+        const auto discs = dottedMarks(field, min, max, false, [&ctx](double lon, double lat) {
+            return onPicture(ctx, display::picturePosition(ctx, lon, lat));
+        });
         out.discs = static_cast<int>(discs.size());
         out.marks.insert(out.marks.end(), discs.begin(), discs.end());
     }
@@ -69,7 +74,7 @@ display::DrawList drawFires(const DecodedMessage& d, const std::string& caption,
     text.boxed = true;
     out.push_back(text);
     const auto squares =
-        fireMarks(d.fires, [&ctx](int line, int column) { return display::storedPosition(ctx, line, column); });
+        fireMarks(d.fires, [&ctx](int line, int column) { return onPicture(ctx, display::storedPosition(ctx, line, column)); });
     out.insert(out.end(), squares.begin(), squares.end());
     return out;
 }
