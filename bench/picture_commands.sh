@@ -60,3 +60,15 @@ report "airmass RGB, 920 x 740 around 10E 45N, to PNG" \
 report "full-disk IR 10.8 at scope 5 to PNG" \
     "$tesmar" show "$file" --channel 9 --centre 0 0 --scope 5 --out "$tmp/disk.png"
 report "product cycle, 24 entries (tesmar products --once)" products
+
+# GRIB overlays through the decode helper, on the ecCodes fixtures (built with the tests).
+if [ -x "$build/tests/grib_fixtures" ]; then
+    "$build/tests/grib_fixtures" "$tmp/gribs" >/dev/null
+    report "0.25 deg global GRIB2 dotted over Europe (grib-overlay)" \
+        "$tesmar" grib-overlay "$file" "$tmp/gribs/global_quarter_deg_ed2.grib2" --channel 9 --centre 10 45 \
+        --out "$tmp/dotted.png"
+    report "fire product over Europe (grib-overlay --fire)" \
+        "$tesmar" grib-overlay "$file" "$tmp/gribs/fire_bulletin.grib2" --fire --channel 9 --centre 10 45 \
+        --out "$tmp/fires.png"
+    report "fire product listed (tesmar fire)" "$tesmar" fire "$tmp/gribs/fire_bulletin.grib2"
+fi

@@ -30,6 +30,7 @@
 #include "tools/synth/received_slot.h"
 #include "tools/synth/shapefile_writer.h"
 #include "viewer/display/picture_files.h"
+#include "viewer/formats/grib_answer.h"
 #include "viewer/display/png_writer.h"
 #include "viewer/products/product_editor.h"
 #include "viewer/products/product_list.h"
@@ -320,6 +321,66 @@ void archiveSeeds(Corpus& c) {
     c.add("archives", "empty.bz2", bzip2(""));
 }
 
+// GRIB messages of both editions laid out section by section (zeros where the walk does not
+// look), and answers of the decode helper.
+std::string bigEndian(std::uint64_t v, int n) {
+    std::string out(static_cast<std::size_t>(n), '\0');
+    for (int k = n - 1; k >= 0; --k, v >>= 8) out[static_cast<std::size_t>(k)] = static_cast<char>(v & 0xff);
+    return out;
+}
+
+std::string edition2(int gridTemplate, std::uint32_t ni, std::uint32_t nj, bool local) {
+    auto section = [](int number, std::size_t length, const std::string& head = {}) {
+        std::string s = bigEndian(length, 4) + static_cast<char>(number) + head;
+        s.resize(length, '\0');
+        return s;
+    };
+    std::string grid = section(3, 72);
+    grid.replace(6, 4, bigEndian(std::uint64_t{ni} * nj, 4));
+    grid.replace(12, 2, bigEndian(static_cast<std::uint64_t>(gridTemplate), 2));
+    grid.replace(30, 4, bigEndian(ni, 4));
+    grid.replace(34, 4, bigEndian(nj, 4));
+    std::string body = section(1, 21) + (local ? section(2, 9) : "") + grid + section(4, 34) + section(5, 21) +
+                       section(6, 6, std::string(1, '\xff')) + section(7, 5 + ni * nj / 4 + 1);
+    return "GRIB" + std::string(2, '\0') + '\x02' + '\x02' + bigEndian(16 + body.size() + 4, 8) + body + "7777";
+}
+
+std::string edition1(int gridType, std::uint16_t ni, std::uint16_t nj) {
+    std::string pds = bigEndian(28, 3) + std::string(25, '\0');
+    pds[7] = static_cast<char>(0x80);
+    std::string gds = bigEndian(32, 3) + std::string(29, '\0');
+    gds[5] = static_cast<char>(gridType);
+    gds.replace(6, 2, bigEndian(ni, 2));
+    gds.replace(8, 2, bigEndian(nj, 2));
+    std::string bds = bigEndian(11 + ni * nj / 8 + 1, 3);
+    bds.resize(11 + ni * nj / 8 + 1, '\0');
+    const std::string body = pds + gds + bds;
+    return "GRIB" + bigEndian(8 + body.size() + 4, 3) + '\x01' + body + "7777";
+}
+
+void gribSeeds(Corpus& c) {
+    c.add("grib", "edition2", edition2(0, 36, 19, false));
+    c.add("grib", "edition2-local", edition2(0, 10, 10, true));
+    c.add("grib", "space-view", edition2(90, 64, 64, false));
+    c.add("grib", "edition1", edition1(0, 36, 19));
+    c.add("grib", "two-with-filler", edition1(0, 8, 8) + "filler between\n" + edition2(0, 8, 8, false));
+    tesmar::formats::DecodedMessage d;
+    d.facts.editionNumber = 2;
+    d.facts.Ni = 4;
+    d.facts.Nj = 3;
+    d.facts.gridType = "regular_ll";
+    d.field = tesmar::formats::DegreeField{{10, 11, -1, 1}, {280, 281, 282, 283, tesmar::formats::kMissing, 285}};
+    d.points.push_back({0, 10, tesmar::formats::GridValue{10, 0, 282}, {}});
+    d.values.push_back({10, -1, 280});
+    c.add("grib", "answer", tesmar::formats::answerText(d));
+    d.field.reset();
+    d.points.clear();
+    d.values.clear();
+    d.facts.gridType = "space_view";
+    d.fires = {{1, 4, 2}, {3, 1, 1}};
+    c.add("grib", "answer-fires", tesmar::formats::answerText(d));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -341,6 +402,7 @@ int main(int argc, char** argv) {
     maskSeeds(corpus);
     pictureSeeds(corpus);
     archiveSeeds(corpus);
+    gribSeeds(corpus);
     std::cout << "fuzz_corpus: " << corpus.count() << " seeds in " << corpus.root().string()
               << '\n';
     return 0;

@@ -136,6 +136,20 @@ picture "$scene" --channel 9 --centre 10 45 --scope 2 --coast --towns --water --
     --mercator -15 62 35 30 --out "$station/creas/demo_mercator.png"
 
 echo
+echo "== model data: a synthetic temperature field in GRIB ($station/gribs/), listed and drawn as contours"
+mkdir -p "$station/gribs"
+"$build/tools/synth/gribsynth" "$station/gribs/t2m_$slot.grib2" "$slot"
+"$tesmar" grib "$station/gribs/t2m_$slot.grib2"
+# The JSON lists every contour's points; its start is enough here.
+if drawn=$("$tesmar" grib-overlay "$scene" "$station/gribs/t2m_$slot.grib2" --channel 9 --centre 10 45 --scope 2 \
+    --coast --dir "$station" --lined --levels 12 --caption "2 m temperature" --colour red \
+    --out "$station/creas/demo_grib_lined.png"); then
+    echo "${drawn:0:400} ..."
+else
+    echo "demo: the contours were not drawn (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"
