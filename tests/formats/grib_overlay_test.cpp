@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 
+#include "tests/support/scene_facts.h"
 #include "viewer/compose/colour_scale.h"
+#include "viewer/formats/grib_drawing.h"
+#include "viewer/scene/data_window.h"
 
 namespace {
 
@@ -108,3 +111,61 @@ TEST(GribOverlay, FiresAreOutlinedSquaresInTheirColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole-disk picture at scope 5, as the viewer would make it.
+struct DiskPicture {
+    tesmar::NativeScene scene = testing_support::standardFullDiskScene();
+    tesmar::DataWindow window;
+    tesmar::display::PictureGeometry geometry;
+    DiskPicture() {
+        tesmar::WindowRequest r;
+        r.ncha = 9;
+        r.scopeSlider = 1;
+        window = tesmar::leedatos(scene, {}, r);
+        geometry = tesmar::display::PictureGeometry::visIr(window);
+    }
+    tesmar::display::OverlayContext context() const { return {scene, window, geometry, false, {}}; }
+};
+
+DecodedMessage europe() {
+    DecodedMessage d;
+    d.facts.index = 2;
+    d.facts.parameter = 11;
+    d.field = ramp({30, 60, -10, 30});
+    for (auto& v : d.field->nodes) v = 280 + v / 3000.0;  // 290 .. 300 from south to north
+    return d;
+}
+
+}  // namespace
+
+// Each drawing writes its caption before and after, on the next lines of the viewer's counter;
+// files of the OSI SAF are lined with the point-data contours, at most 30 levels.
+TEST(GribDrawing, CaptionsFollowTheCounterAndOsiFilesTakeThePointDataLines) {
+    DiskPicture p;
+    int line = 3;
+    GribSettings s;
+    s.lined = true;
+    s.levels = 40;
+    const auto model = drawGribField(europe(), s, {}, false, p.context(), line, {});
+    EXPECT_EQ(line, 5);
+    ASSERT_TRUE(model.why.empty()) << model.why;
+    EXPECT_EQ(model.marks.front().y1, 20 * 4 + 4);
+    EXPECT_EQ(model.marks.back().y1, 20 * 5 + 4);
+    EXPECT_EQ(model.contours->levels.size(), 40u);
+    EXPECT_EQ(model.info.rfind("Lon:(-10,30)", 0), 0u);
+
+    const auto osi = drawGribField(europe(), s, {}, true, p.context(), line, {});
+    EXPECT_EQ(osi.contours->levels.size(), 30u);
+    EXPECT_EQ(osi.info, "Long:(-10,30)    Lat:  (30,60)");
+
+    // A constant field: the first caption only, and the reason.
+    auto flat = europe();
+    for (auto& v : flat.field->nodes) v = 288;
+    const auto none = drawGribField(flat, {}, {}, false, p.context(), line, {});
+    EXPECT_EQ(line, 8);
+    EXPECT_EQ(none.marks.size(), 1u);
+    EXPECT_FALSE(none.why.empty());
+    EXPECT_EQ(none.lower, "2.9E+002");
+}
