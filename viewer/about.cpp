@@ -1,5 +1,6 @@
 #include "viewer/about.h"
 
+#include <eccodes_version.h>
 #include <jpeglib.h>
 #include <libdeflate.h>
 #include <netcdf_meta.h>
@@ -33,6 +34,8 @@ std::vector<LibraryVersion> libraryVersions() {
         {"nlohmann-json", std::to_string(NLOHMANN_JSON_VERSION_MAJOR) + "." +
                               std::to_string(NLOHMANN_JSON_VERSION_MINOR) + "." +
                               std::to_string(NLOHMANN_JSON_VERSION_PATCH)},
+        // Only the decode helper links it; the viewer never runs it in its own process.
+        {"ecCodes", ECCODES_VERSION_STR},
     };
 }
 

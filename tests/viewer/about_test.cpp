@@ -13,7 +13,7 @@ TEST(About, NamesTheVersionTheStationAndEachLibrary) {
     EXPECT_TRUE(std::regex_match(std::string(tesmar::programVersion()), version))
         << tesmar::programVersion();
     const auto libraries = tesmar::libraryVersions();
-    EXPECT_EQ(libraries.size(), 6u);
+    EXPECT_EQ(libraries.size(), 7u);
     for (const auto& l : libraries)
         EXPECT_TRUE(std::regex_match(l.version, version)) << l.name << " " << l.version;
 
