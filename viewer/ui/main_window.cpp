@@ -32,7 +32,7 @@
 #include "viewer/about.h"
 #include "viewer/messages.h"
 #include "viewer/ui/picture_view.h"
-#include "viewer/ui/title_fit.h"
+#include "viewer/ui/window_fit.h"
 
 namespace tesmar::ui {
 
@@ -605,8 +605,8 @@ void MainWindow::openFile(const std::filesystem::path& file) {
 
 int runMainWindow(int argc, char** argv, const std::filesystem::path& station, const std::filesystem::path& file) {
     QApplication app(argc, argv);
-    TitleFit titles;
-    app.installEventFilter(&titles);
+    WindowFit fit;
+    app.installEventFilter(&fit);
     MainWindow w(station);
     w.show();
     if (!file.empty()) w.openFile(file);
