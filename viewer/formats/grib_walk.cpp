@@ -23,7 +23,9 @@ std::string checkGrid(WalkedMessage& w, std::int64_t points) {
         return (w.edition == 1 ? "grid type " : "grid template 3.") + std::to_string(w.gridTemplate) +
                " is not drawn (only latitude/longitude and space view grids are)";
     if (w.Ni <= 0 || w.Nj <= 0) return "the grid has no points along one axis";
-    if (w.Ni * w.Nj > kMaxGridPoints) return "the grid has more than 16777216 points";
+    // Each side is checked before the product, which two 32-bit sides would overflow.
+    if (w.Ni > kMaxGridPoints || w.Nj > kMaxGridPoints || w.Ni * w.Nj > kMaxGridPoints)
+        return "the grid has more than 16777216 points";
     if (points >= 0 && points != w.Ni * w.Nj)
         return "its point count " + std::to_string(points) + " is not Ni x Nj (" + std::to_string(w.Ni) + " x " +
                std::to_string(w.Nj) + ")";
