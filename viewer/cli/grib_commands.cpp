@@ -41,13 +41,11 @@ Json messageJson(const DecodedMessage& d, const std::string& fileName) {
 }
 
 // Opens the file and decodes the message asked for; the refusal names the file.
-station::Result<DecodedMessage> decodeAsked(const std::string& file, int index, const DecodeRequest& request,
-                                            std::optional<GribFile>* opened = nullptr) {
+station::Result<DecodedMessage> decodeAsked(const std::string& file, int index, const DecodeRequest& request) {
     auto grib = GribFile::open(file);
     if (!grib) return station::Result<DecodedMessage>::failure(file + ": " + grib.error());
     auto d = grib->decode(index, request);
     if (!d) return station::Result<DecodedMessage>::failure(file + ": " + d.error());
-    if (opened) *opened = std::move(*grib);
     return d;
 }
 
@@ -173,10 +171,7 @@ Json contoursJson(const ContourSet& set) {
 }
 
 int gribOverlay(const OverlayOptions& o, CommandRun& run) {
-    DecodeRequest request;
-    request.fires = o.fires;
-    std::optional<GribFile> opened;
-    auto d = o.fires ? decodeFires(o.grib, o.message) : decodeAsked(o.grib, o.message, request, &opened);
+    auto d = o.fires ? decodeFires(o.grib, o.message) : decodeAsked(o.grib, o.message, {});
     if (!d) return fail(run.err, d.error());
     if (!o.fires && !d->field) return fail(run.err, o.grib + ": message " + std::to_string(o.message) +
                                                         " holds no latitude/longitude field to draw");

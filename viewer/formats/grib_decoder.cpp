@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "common/child_process.h"
 
@@ -19,10 +18,14 @@ fs::path decodeProgram() {
 
 station::Result<GribFile> GribFile::open(const fs::path& path) {
     using R = station::Result<GribFile>;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return R::failure("cannot be read");
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return R::failure("cannot be read");
+    if (ec || !in) return R::failure("cannot be read");
+    // In one read: a file of the wrong kind may be a whole Native file.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return R::failure("cannot be read");
     GribFile file;
     file.path_ = path;
     file.walk_ = walkGrib(bytes);
