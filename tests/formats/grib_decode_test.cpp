@@ -13,6 +13,7 @@
 #include "viewer/formats/degree_nodes.h"
 #include "viewer/formats/grib_decoder.h"
 #include "viewer/formats/grib_overlay.h"
+#include "viewer/formats/grib_session.h"
 
 namespace {
 
@@ -301,6 +302,31 @@ TEST(DegreeNodes, GlobalGridsWrapAndRegionalOnesStayInTheirBox) {
     EXPECT_EQ(f->at(0, 0), kMissing);
     r.lons[5] = r.lons[4];  // no longer regular
     EXPECT_FALSE(degreeField(r));
+}
+
+}  // namespace
+
+namespace {
+
+// The windows' session: "Next_grib_in_file" runs through the messages and, past the last one,
+// starts again at the first; the scan sense starts from each message's own flags.
+TEST(GribSession, NextRunsThroughTheMessagesAndStartsAgain) {
+    GribSession session;
+    session.choose(gribFixture(fx::kTwoMessagesFile));
+    auto first = session.current();
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first->facts.editionNumber, 1);
+    EXPECT_EQ(session.scan().text(), "1-1");
+    session.toggleScan();
+    EXPECT_EQ(session.scan().text(), "11");
+    ASSERT_TRUE(session.next());
+    auto second = session.current();
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(second->facts.index, 1);
+    EXPECT_EQ(second->facts.editionNumber, 2);
+    EXPECT_EQ(session.scan().text(), "1-1");  // the new message's own sense again
+    EXPECT_FALSE(session.next());             // "No more gribs"
+    EXPECT_EQ(session.index(), 0);
 }
 
 }  // namespace
