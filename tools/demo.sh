@@ -150,6 +150,16 @@ else
 fi
 
 echo
+echo "== a time series: three places through the station's Native files (tesmar timeseries)"
+[ -f "$station/locations.txt" ] ||
+    printf 'name lon*100 lat*100\n-370 4042 Madrid\n855 4737 Zurich\n339 645 Lagos\n' >"$station/locations.txt"
+if series=$("$tesmar" timeseries --locations "$station/locations.txt" "$station"/nats/*.nat); then
+    echo "... ${series: -400}"
+else
+    echo "demo: the time series was not made (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"

@@ -193,7 +193,7 @@ TEST(Cli, HelpForEveryCommand) {
     EXPECT_EQ(all.code, 0);
     for (const char* command :
          {"info", "value", "nav", "show", "sequence", "stats", "kit", "products", "convert", "grib", "fire",
-          "grib-overlay"}) {
+          "grib-overlay", "timeseries"}) {
         SCOPED_TRACE(command);
         EXPECT_NE(all.out.find(command), std::string::npos);
         EXPECT_TRUE(tesmar::isCliInvocation({command}));

@@ -31,6 +31,7 @@ void declarePictureCommands(CLI::App& app, CommandRun& run);  // show
 void declareSeriesCommands(CLI::App& app, CommandRun& run);   // sequence, stats
 void declareStationCommands(CLI::App& app, CommandRun& run);  // kit, products, convert
 void declareGribCommands(CLI::App& app, CommandRun& run);     // grib, fire, grib-overlay
+void declareAnalysisCommands(CLI::App& app, CommandRun& run); // timeseries
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -38,6 +39,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSeriesCommands,
     declareStationCommands,
     declareGribCommands,
+    declareAnalysisCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,
