@@ -111,7 +111,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"Display", "GE animation", "Animación para GE", "Ctrl+Alt+Y", true, true},
         {"Display", "Animation", "Animación", "Ctrl+Alt+B", true, true},
         {"Display", "Sun glint", "Reflejo solar", ""},
-        {"Display", "Series", "Serie temporal", ""},
+        {"Display", "Series", "Serie temporal", "", false, true},
         {"Display", "Take-off", "Despega", ""},
         {"", "Remap", "Proyección", "", false, true},
         {"Remap", "Mercator", "Mercator", "Ctrl+M", true, true},

@@ -86,6 +86,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addStatsCommands();
     addAnimationCommands();
     addGribCommands();
+    addSeriesCommands();
     buildMenus();
     setCentralWidget(buildControls());
     // As large as the desktop's picture wants, but never larger than the screen.

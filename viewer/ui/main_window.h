@@ -13,6 +13,7 @@
 #include "viewer/ui/qt_host.h"
 #include "viewer/viewer.h"
 #include "viewer/compose/temporal_stats.h"
+#include "viewer/analysis/time_series.h"
 #include "viewer/formats/grib_session.h"
 
 class QLabel;
@@ -40,6 +41,7 @@ class AnimationWindow;
 class SequenceWindow;
 class GribWindow;
 class FireWindow;
+class TimeDisplayWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -193,6 +195,19 @@ private:
     formats::GribSession grib_;
     GribWindow* gribWindow_ = nullptr;
     FireWindow* fireWindow_ = nullptr;
+
+    // Time series of point values (main_window_series.cpp): the last run's values are kept for
+    // "Redo" until the next run.
+    void addSeriesCommands();
+    void timeSeries();
+    void drawSeries();
+    bool chooseLocations();
+    TimeDisplayWindow* timeDisplay();  // made on first use
+    TimeDisplayWindow* timeDisplay_ = nullptr;
+    std::filesystem::path seriesLocationsFile_;
+    std::vector<analysis::Location> seriesLocations_;
+    std::vector<analysis::SeriesFile> seriesFiles_;
+    std::vector<std::string> seriesUnread_;
 
     // Menu commands by "Menu/Caption", and one caption setter per main-menu entry.
     std::map<std::string, std::function<void()>> commands_;
