@@ -67,12 +67,15 @@ TEST(TimeSeriesCommand, RefusesBadLocationsAndEntries) {
     TempDir dir;
     const auto nat = dir.native("a.nat", testing_support::smallStandard()).string();
     dir.write("bad.txt", "header\nMadrid -370 4042\n");
+    dir.write("good.txt", "header\n-370 4042 Madrid\n");
     const struct {
         std::vector<std::string> args;
         int code;
         const char* says;
     } cases[] = {
         {{"timeseries", "--locations", (dir / "missing.txt").string(), nat}, 1, "cannot be read"},
+        {{"timeseries", "--locations", (dir / "good.txt").string(), (dir / "missing.nat").string()}, 1,
+         "no file of the series could be read"},
         {{"timeseries", "--locations", (dir / "bad.txt").string(), nat}, 1, "line 2 does not start"},
         {{"timeseries", "--locations", (dir / "bad.txt").string(), nat, "--channel", "13"}, 2, "'13' is not a channel"},
         {{"timeseries", "--locations", (dir / "bad.txt").string()}, 2, "FILE.nat"},

@@ -45,6 +45,8 @@ int timeseries(const TimeSeriesOptions& o, CommandRun& run) {
         read.push_back(std::move(r->file));
         places.push_back(std::move(r->places));
     }
+    // Nothing read at all is a refusal, not an empty series.
+    if (read.empty()) return fail(run.err, "no file of the series could be read: " + skipped.front()["skipped"].get<std::string>());
     const auto chart = analysis::seriesChart(read, *locations, {o.channel, o.difference, o.factor});
     if (!chart) return fail(run.err, chart.error());
 
