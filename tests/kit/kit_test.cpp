@@ -89,9 +89,14 @@ TEST(StationKit, MakesEveryFileOfAnEmptyStation) {
     KitFixture f;
     const auto r = f.run();
     ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(f.names(), withReceptionFiles({"coast.txt", "coastline_hrv.pbm", "coastline_m11.bmp", "creas",
-                                             "label.txt", "nats", "prods", "town.txt"}));
-    EXPECT_EQ(r->written.size(), 19U);
+    EXPECT_EQ(f.names(), withReceptionFiles({"cl.bmp", "coast.txt", "coastline_hrv.pbm", "coastline_m11.bmp",
+                                             "creas", "label.txt", "nats", "prods", "town.txt"}));
+    EXPECT_EQ(r->written.size(), 20U);
+    // The Sun tracker's map: 462 pixels square, 24-bit.
+    const auto map = contents(f.station / "cl.bmp");
+    ASSERT_GE(map.size(), 54U);
+    EXPECT_EQ(map.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<unsigned char>(map[18]) + 256 * static_cast<unsigned char>(map[19]), 462);
     EXPECT_TRUE(r->kept.empty());
 
     EXPECT_EQ(contents(f.station / "label.txt"), "EUMETSAT \n");
@@ -149,7 +154,8 @@ TEST(StationKit, NeverReplacesTheUsersFilesAndNeedsNoGmtForThem) {
     EXPECT_EQ(contents(f.station / "coast.txt"), ">0\n0 0\n>\n");
     EXPECT_EQ(contents(f.station / "nats/scene.nat"), "x");
     EXPECT_EQ(r->kept, (std::vector<std::string>{"nats/", "label.txt", "town.txt", "coast.txt"}));
-    EXPECT_EQ(r->written, withReceptionFiles({"prods/", "creas/", "coastline_m11.bmp", "coastline_hrv.pbm"}, false));
+    EXPECT_EQ(r->written,
+              withReceptionFiles({"prods/", "creas/", "coastline_m11.bmp", "coastline_hrv.pbm", "cl.bmp"}, false));
     // The masks follow the user's coast.txt.
     EXPECT_TRUE(bmpCoast(contents(f.station / "coastline_m11.bmp"), 1856, 3711 - 1856));
 
@@ -157,7 +163,7 @@ TEST(StationKit, NeverReplacesTheUsersFilesAndNeedsNoGmtForThem) {
     const auto again = f.run();
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_TRUE(again->written.empty());
-    EXPECT_EQ(again->kept.size(), 19U);
+    EXPECT_EQ(again->kept.size(), 20U);
 }
 
 TEST(StationKit, FailingGmtLeavesNoCoastFileButTheRest) {
@@ -228,10 +234,12 @@ TEST(StationKit, RealGshhgLinesMatchTheirMasks) {
             const auto h = tesmar::nav::geoToHrv(p.lon / 100.0, p.lat / 100.0, {});
             if (!v || !h || v->line > 3711 || h->line < 0 || h->line > 11132) continue;
             // Cells the read-out's navigation places in space are left out on purpose.
-            if (kit::visIrCellOnDisk(v->line, v->column))
+            if (kit::visIrCellOnDisk(v->line, v->column)) {
                 ASSERT_TRUE(bmpCoast(bmp, v->line, 3711 - v->column)) << p.lon << " " << p.lat;
-            if (kit::hrvCellOnDisk(h->line, h->column))
+            }
+            if (kit::hrvCellOnDisk(h->line, h->column)) {
                 ASSERT_TRUE(pbmCoast(pbm, 11132 - h->line, 11133 - h->column)) << p.lon << " " << p.lat;
+            }
             ++checked;
         }
     EXPECT_GT(checked, 10000U);

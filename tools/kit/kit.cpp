@@ -14,6 +14,8 @@
 #include "tools/kit/mask_files.h"
 #include "tools/kit/reception_files.h"
 #include "tools/kit/towns.h"
+#include "viewer/analysis/sun_track_map.h"
+#include "viewer/display/picture_files.h"
 
 namespace kit {
 
@@ -177,6 +179,15 @@ station::Result<KitReport> makeStationKit(const fs::path& dir, std::ostream& log
         check(makeTowns(run, sources));
 
     check(makeCoast(run, sources));
+
+    // The Sun tracker's map: the disk at 1/8 with the coast lines just made (or the user's);
+    // without coast lines it waits for a run that has them.
+    if (run.has("cl.bmp")) {
+        run.keep("cl.bmp");
+    } else if (const auto coast = tesmar::display::readCoastPolylines(dir / "coast.txt"); !coast.empty()) {
+        const auto bytes = tesmar::display::bmpBytes(tesmar::analysis::sunTrackBaseMap(coast));
+        check(run.text("cl.bmp", bytes, "the Sun tracker's map of the disk"));
+    }
 
     for (const auto& f : receptionFiles()) {
         if (run.has(f.name))

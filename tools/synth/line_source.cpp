@@ -1,10 +1,12 @@
 #include "tools/synth/line_source.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/native_layout.h"
 #include "common/unpack10.h"
 #include "tools/synth/earth_model.h"
+#include "viewer/scene/navigation.h"
 
 namespace synth {
 
@@ -23,6 +25,31 @@ LineSource::LineSource(const SyntheticScene& scene)
     if (scene_.content == Content::Earth) {
         earth_ = std::make_unique<EarthModel>(scene_);
         row_.resize(native::kVisIrGrid);
+    }
+    // The same navigation as the Earth model, so a plant lands where the viewer finds it.
+    const tesmar::nav::Context nav{std::fabs(scene_.subSatLon) > 4.0F ? scene_.subSatLon : 0.0F};
+    for (const auto& p : scene_.plants) {
+        const auto at = tesmar::nav::geoToVisIr(p.lon, p.lat, nav);
+        if (!at) continue;
+        // Pixels are at least 3 km across, so the disc lies within radius / 3 pixels.
+        const int half = static_cast<int>(p.radiusKm / 3.0) + 2;
+        plants_.push_back({&p, countForTemperature(scene_, p.channel, p.kelvin), at->line + half,
+                           at->line - half, at->column - half, at->column + half});
+    }
+}
+
+void LineSource::plantOver(int channel, int line) {
+    const tesmar::nav::Context nav{std::fabs(scene_.subSatLon) > 4.0F ? scene_.subSatLon : 0.0F};
+    for (const auto& b : plants_) {
+        if (b.plant->channel != channel || line < b.south || line > b.north) continue;
+        for (int column = std::max(b.east, scene_.east); column <= b.west; ++column) {
+            const int p = column - scene_.east;
+            if (p >= visIrPixels_) break;
+            const auto geo = tesmar::nav::lintogeo(line, column, nav);
+            if (!geo) continue;
+            const auto km = tesmar::nav::greatCircleKm({b.plant->lon, b.plant->lat}, *geo);
+            if (km && *km <= b.plant->radiusKm) counts_[static_cast<std::size_t>(p)] = b.count;
+        }
     }
 }
 
@@ -59,6 +86,7 @@ void LineSource::visIr(int channel, int line, std::span<std::uint8_t> packed) {
         }
         counts_[static_cast<std::size_t>(p)] = c;
     }
+    if (!plants_.empty()) plantOver(channel, line);
     pack(packed, visIrPixels_, visIrBytes_);
 }
 

@@ -41,7 +41,16 @@ class LineSource {
     const std::vector<PixelState>& row(int line);
     void pack(std::span<std::uint8_t> packed, int pixels, int bytes);
 
+    // A plant's count and the grid box that holds its disc, found once.
+    struct PlantBox {
+        const Plant* plant;
+        std::uint16_t count;
+        int north, south, east, west;
+    };
+    void plantOver(int channel, int line);
+
     SyntheticScene scene_;  // before earth_, which refers to it
+    std::vector<PlantBox> plants_;
     int firstLine_ = 1;
     int visIrPixels_ = 0, hrvPixels_ = 0;
     int visIrBytes_ = 0, hrvBytes_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 
@@ -26,6 +27,16 @@ struct HrvWindows {
     int upperEast = 1;
 };
 
+// A disc of one brightness temperature planted over the scene's own content: every pixel of an
+// infrared channel whose centre lies within `radiusKm` of the point (great circle) holds the
+// count nearest to `kelvin`. Later plants cover earlier ones.
+struct Plant {
+    int channel = 9;  // 4..11
+    double lon = 0.0, lat = 0.0;
+    double radiusKm = 10.0;
+    double kelvin = 290.0;
+};
+
 struct SyntheticScene {
     char mark = 0;  // 0: standard file; 'i' or 's': assembled file
     std::string channels = "XXXXXXXXXXXX";
@@ -42,6 +53,7 @@ struct SyntheticScene {
     Content content = Content::Pattern;
     std::uint64_t seed = 1;  // varies the clouds of an Earth scene
     std::array<std::uint16_t, 12> uniformCounts{};
+    std::vector<Plant> plants;
 
     static std::array<double, 12> defaultSlopes();
     static std::array<double, 12> defaultOffsets();  // -51 counts of each slope

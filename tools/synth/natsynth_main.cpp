@@ -1,5 +1,6 @@
 // natsynth: writes a synthetic Native file.
 
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     using station::cli::within;
     synth::SyntheticScene s;
     std::string out, mark;
-    bool earth = false;
+    bool earth = false, uniform = false;
     std::vector<int> rect, hrvWindow;
     CLI::App app{"natsynth: writes a synthetic Native file", "natsynth"};
     app.add_option("OUT.nat", out, "the file to write")->required();
@@ -55,10 +56,38 @@ int main(int argc, char** argv) {
     app.add_option("--seed", s.seed, "varies the clouds of --earth")
         ->type_name("N")
         ->capture_default_str();
+    std::vector<std::vector<double>> plants;
+    app.add_option("--plant", plants,
+                   "a disc of one brightness temperature over the content (repeatable; later discs "
+                   "cover earlier ones)")
+        ->type_name("CH LON LAT RADIUS_KM KELVIN")
+        ->expected(5);
+    app.add_flag("--uniform", uniform,
+                 "every pixel of infrared channels 4 to 11 at 290 K, the others at count 0 "
+                 "(a plain ground for plants)");
     if (const auto code =
             station::cli::parse(app, {argv + 1, argv + argc}, "natsynth", std::cout, std::cerr))
         return *code;
+    if (earth && uniform) {
+        std::cerr << "natsynth: --earth and --uniform exclude each other\n";
+        return 2;
+    }
     if (earth) s.content = synth::Content::Earth;
+    if (uniform) {
+        s.content = synth::Content::Uniform;
+        for (int c = 4; c <= 11; ++c)
+            s.uniformCounts[static_cast<std::size_t>(c - 1)] = synth::countForTemperature(s, c, 290.0);
+    }
+    for (const auto& p : plants) {
+        const bool known = p[0] >= 4 && p[0] <= 11 && p[0] == static_cast<int>(p[0]);
+        if (!known || std::fabs(p[1]) > 180 || std::fabs(p[2]) > 90 || !(p[3] > 0 && p[3] < 20000) ||
+            !(p[4] > 0 && p[4] < 1000)) {
+            std::cerr << "natsynth: --plant takes an infrared channel 4 to 11, a longitude, a latitude, a "
+                         "radius in km and a temperature in K\n";
+            return 2;
+        }
+        s.plants.push_back({static_cast<int>(p[0]), p[1], p[2], p[3], p[4]});
+    }
     if (!mark.empty()) s.mark = mark[0];
     if (rect.size() == 4) {
         s.south = rect[0];

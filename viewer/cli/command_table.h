@@ -32,6 +32,9 @@ void declareSeriesCommands(CLI::App& app, CommandRun& run);   // sequence, stats
 void declareStationCommands(CLI::App& app, CommandRun& run);  // kit, products, convert
 void declareGribCommands(CLI::App& app, CommandRun& run);     // grib, fire, grib-overlay
 void declareAnalysisCommands(CLI::App& app, CommandRun& run); // timeseries
+void declareDustCommands(CLI::App& app, CommandRun& run);     // dust, dust-layer
+void declareCloudTopCommands(CLI::App& app, CommandRun& run); // cloudtops
+void declareSunCommands(CLI::App& app, CommandRun& run);      // glint, suntrack
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -40,6 +43,9 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareStationCommands,
     declareGribCommands,
     declareAnalysisCommands,
+    declareDustCommands,
+    declareCloudTopCommands,
+    declareSunCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,

@@ -104,11 +104,15 @@ int writeShownPicture(Viewer& v, CommandHost& host, const ShowOptions& o, Comman
     std::string why;
     auto picture = o.picture.finalPicture(v, why);
     if (!picture) return host.refuse(run.err, why);
-    if (run.painter) run.painter(*picture, v.pictureMarks());
-    const auto written = display::writePng(*picture, o.out);
-    if (!written) return fail(run.err, written.error());
+    // Commands whose picture is optional (the analysis tools) leave --out empty: the answer
+    // still holds where the marks fall on the picture they would draw.
+    if (!o.out.empty()) {
+        if (run.painter) run.painter(*picture, v.pictureMarks());
+        const auto written = display::writePng(*picture, o.out);
+        if (!written) return fail(run.err, written.error());
+    }
     Json j;
-    j["out"] = o.out;
+    j["out"] = o.out.empty() ? Json() : Json(o.out);
     j["width"] = picture->width;
     j["height"] = picture->height;
     j["line"] = v.window.linn;

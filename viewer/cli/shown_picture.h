@@ -39,7 +39,7 @@ extern const char* const kShowFooter;
 std::optional<int> makeShownPicture(Viewer& v, CommandHost& host, const ShowOptions& o, CommandRun& run);
 
 // Paints the viewer's marks on its final picture, writes it and prints the JSON of `show`
-// followed by `extra`'s members.
+// followed by `extra`'s members. Without `out` nothing is written and "out" is null.
 int writeShownPicture(Viewer& v, CommandHost& host, const ShowOptions& o, CommandRun& run,
                       const station::Json& extra = station::Json::object());
 

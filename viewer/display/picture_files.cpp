@@ -51,9 +51,7 @@ std::string tooLarge(const std::filesystem::path& path, std::uint64_t width, std
 
 }  // namespace
 
-station::Result<bool> writeBmp(const Image24& image, const std::filesystem::path& path) {
-    using R = station::Result<bool>;
-    if (image.width <= 0 || image.height <= 0) return R::failure("There is no picture to save");
+std::string bmpBytes(const Image24& image) {
     const std::uint32_t stride = (static_cast<std::uint32_t>(image.width) * 3 + 3) & ~3u;
     const std::uint32_t dataBytes = stride * static_cast<std::uint32_t>(image.height);
     std::string out;
@@ -82,6 +80,13 @@ station::Result<bool> writeBmp(const Image24& image, const std::filesystem::path
         }
         out.append(stride - static_cast<std::uint32_t>(image.width) * 3, '\0');
     }
+    return out;
+}
+
+station::Result<bool> writeBmp(const Image24& image, const std::filesystem::path& path) {
+    using R = station::Result<bool>;
+    if (image.width <= 0 || image.height <= 0) return R::failure("There is no picture to save");
+    const std::string out = bmpBytes(image);
     const auto written = station::writeFileAtomically(
         path,
         [&](std::ostream& s) {

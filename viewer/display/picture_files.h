@@ -13,6 +13,8 @@ namespace tesmar::display {
 
 // 24-bit, bottom-up rows padded to four bytes.
 station::Result<bool> writeBmp(const Image24& image, const std::filesystem::path& path);
+// The bytes of a 24-bit BMP file of a picture that is not empty.
+std::string bmpBytes(const Image24& image);
 station::Result<bool> writeJpeg(const Image24& image, const std::filesystem::path& path, int quality);
 
 station::Result<Image24> readJpeg(const std::filesystem::path& path);

@@ -37,6 +37,19 @@ std::optional<std::int64_t> sceneEpoch(std::string_view bsc) {
     return static_cast<std::int64_t>(timegm(&tm));
 }
 
+std::optional<SceneFields> sceneFields(std::string_view bsc) {
+    if (!isSlotTime(bsc)) return std::nullopt;
+    const auto field = [bsc](std::size_t at, std::size_t n) {
+        int v = 0;
+        for (const char c : bsc.substr(at, n)) v = v * 10 + (c - '0');
+        return v;
+    };
+    const SceneFields f{field(0, 4), field(4, 2), field(6, 2), field(8, 2), field(10, 2)};
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > 31 || f.hour > 23 || f.minute > 59)
+        return std::nullopt;
+    return f;
+}
+
 std::string isoUtc(std::int64_t epoch) {
     const auto t = static_cast<std::time_t>(epoch);
     std::tm tm{};

@@ -23,6 +23,13 @@ bool isSlotTime(std::string_view text);
 // Fields past their range carry over (minute 60 is the next hour), as the calendar does.
 std::optional<std::int64_t> sceneEpoch(std::string_view bsc);
 
+// The fields of a scene time, each within its calendar range (day 1..31, hour 0..23, minute
+// 0..59); empty otherwise, so a tool that reads them never works from a time that is not one.
+struct SceneFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+std::optional<SceneFields> sceneFields(std::string_view bsc);
+
 // "2019-03-18T13:30:00Z" of UTC seconds since 1970, as files for other programs state times.
 std::string isoUtc(std::int64_t epoch);
 

@@ -1,6 +1,7 @@
 #include "viewer/ui/main_window.h"
 
 #include <QApplication>
+#include <clocale>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -606,6 +607,9 @@ void MainWindow::openFile(const std::filesystem::path& file) {
 
 int runMainWindow(int argc, char** argv, const std::filesystem::path& station, const std::filesystem::path& file) {
     QApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too; the numbers we write into files and
+    // texts keep the decimal point whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     WindowFit fit;
     app.installEventFilter(&fit);
     MainWindow w(station);
