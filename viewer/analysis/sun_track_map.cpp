@@ -26,7 +26,34 @@ void line(display::Image24& map, MapPoint a, MapPoint b) {
     }
 }
 
+// A filled ellipse 13 by 11 pixels around the point.
+display::DrawOp glintMark(display::PicturePoint p, display::Rgb colour) {
+    display::DrawOp op;
+    op.kind = display::DrawOp::Kind::Circle;
+    op.x1 = p.x - 6;
+    op.y1 = p.y - 5;
+    op.x2 = p.x + 6;
+    op.y2 = p.y + 5;
+    op.pen = op.fill = colour;
+    return op;
+}
+
 }  // namespace
+
+GlintMarks glintMarks(const Glint& g, const display::OverlayContext& ctx) {
+    GlintMarks out;
+    if (!g.possible) return out;
+    if (const auto at = display::picturePosition(ctx, g.subsolar.lon, g.subsolar.lat))
+        out.marks.push_back(glintMark(*at, {255, 255, 0}));
+    out.glint = display::picturePosition(ctx, g.glint.lon, g.glint.lat);
+    out.glintGrid = nav::geoToVisIr(g.glint.lon, g.glint.lat, ctx.nav);
+    if (out.glint) {
+        out.marks.push_back(glintMark(*out.glint, {0, 255, 255}));
+        out.glintInside = out.glint->x >= 0 && out.glint->y >= 0 && out.glint->x < ctx.geometry.width &&
+                          out.glint->y < ctx.geometry.height;
+    }
+    return out;
+}
 
 display::Image24 sunTrackBaseMap(const std::vector<display::Polyline>& coast) {
     display::Image24 map(kTrackMapSize, kTrackMapSize);

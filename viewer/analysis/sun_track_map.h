@@ -1,6 +1,7 @@
 #pragma once
-// The Sun tracker's map: the full disk at 1/8 of the grid (462 pixels square, east to the
-// right, north up) with coast lines, and the marks of a track over it.
+// What the sun tools draw: the sub-solar and glint marks on the picture, and the Sun tracker's
+// map (the full disk at 1/8 of the grid, 462 pixels square, east to the right, north up) with
+// coast lines and the marks of a track over it.
 
 #include <vector>
 
@@ -10,6 +11,16 @@
 #include "viewer/display/raster.h"
 
 namespace tesmar::analysis {
+
+// The glint tool's two marks on the picture (the sub-solar point yellow, then the glint cyan,
+// each where it lies on the disk) and where the glint falls.
+struct GlintMarks {
+    display::DrawList marks;
+    std::optional<display::PicturePoint> glint;     // its picture pixel, when on the disk
+    std::optional<nav::GridPoint> glintGrid;        // its VIS/IR grid position
+    bool glintInside = false;                       // the pixel lies within the picture
+};
+GlintMarks glintMarks(const Glint& g, const display::OverlayContext& ctx);
 
 inline constexpr int kTrackMapSize = 462;
 

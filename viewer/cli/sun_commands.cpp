@@ -30,18 +30,6 @@ struct GlintOptions {
     CLI::Option* size = nullptr;
 };
 
-// A mark of the glint tool: a filled ellipse 13 by 11 pixels around the point.
-display::DrawOp glintMark(display::PicturePoint p, display::Rgb colour) {
-    display::DrawOp op;
-    op.kind = display::DrawOp::Kind::Circle;
-    op.x1 = p.x - 6;
-    op.y1 = p.y - 5;
-    op.x2 = p.x + 6;
-    op.y2 = p.y + 5;
-    op.pen = op.fill = colour;
-    return op;
-}
-
 int glint(const GlintOptions& given, CommandRun& run) {
     auto header = readNativeHeader(given.show.file);
     if (!header) return fail(run.err, given.show.file + ": " + header.error());
@@ -62,22 +50,15 @@ int glint(const GlintOptions& given, CommandRun& run) {
 
     Json glintJson;
     if (g->possible) {
-        const auto ctx = v.overlayContext();
-        // The sub-solar point first, the glint over it, as the tool always drew them.
-        if (const auto at = display::picturePosition(ctx, g->subsolar.lon, g->subsolar.lat))
-            v.marks.push_back(glintMark(*at, {255, 255, 0}));
-        const auto at = display::picturePosition(ctx, g->glint.lon, g->glint.lat);
-        const auto grid = nav::geoToVisIr(g->glint.lon, g->glint.lat, v.navContext());
-        if (at) v.marks.push_back(glintMark(*at, {0, 255, 255}));
-        const bool inside = at && at->x >= 0 && at->y >= 0 && at->x < v.shown.geometry.width &&
-                            at->y < v.shown.geometry.height;
+        const auto drawn = analysis::glintMarks(*g, v.overlayContext());
+        v.marks.insert(v.marks.end(), drawn.marks.begin(), drawn.marks.end());
         glintJson = Json{{"lon", g->glint.lon},
                          {"lat", g->glint.lat},
-                         {"line", grid ? Json(grid->line) : Json()},
-                         {"column", grid ? Json(grid->column) : Json()},
-                         {"x", at ? Json(at->x) : Json()},
-                         {"y", at ? Json(at->y) : Json()},
-                         {"drawn", inside}};
+                         {"line", drawn.glintGrid ? Json(drawn.glintGrid->line) : Json()},
+                         {"column", drawn.glintGrid ? Json(drawn.glintGrid->column) : Json()},
+                         {"x", drawn.glint ? Json(drawn.glint->x) : Json()},
+                         {"y", drawn.glint ? Json(drawn.glint->y) : Json()},
+                         {"drawn", drawn.glintInside}};
     } else {
         host.message(std::string(analysis::kNoGlint));
     }
