@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/clock.h"
+#include "viewer/click_slot.h"
 #include "viewer/compose/colour_editor.h"
 #include "viewer/compose/colour_slice.h"
 #include "viewer/compose/composites.h"
@@ -284,6 +285,13 @@ public:
     display::PlaneTables projectionLook{};  // and the colours of its bytes
     display::RemapResult remapped;
     int clickposx = 0, clickposy = 0;  // last pointer position over the picture
+    // The tool that owns the picture's click, if any; the picture's clicks arrive here.
+    ClickSlot clicks;
+    bool pictureClicked(int x, int y) {
+        clickposx = x;
+        clickposy = y;
+        return clicks.click(x, y);
+    }
     std::string label = "EUMETSAT ";
     std::filesystem::path townFile, coastBitmap, goesCoastBitmap;
 

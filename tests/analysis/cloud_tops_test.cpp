@@ -82,7 +82,7 @@ TEST(TopList, OffersAsTheListTakesThem) {
         TopList list;
         for (const auto& o : c.offers) list.offer(o.value, {o.line, o.column});
         for (std::size_t k = 0; k < 3; ++k) {
-            const auto& got = list.slots()[k];
+            const auto& got = list.topSlots()[k];
             EXPECT_EQ(got.value, c.slots[k].value) << "slot " << k + 1;
             EXPECT_EQ(got.at.line, c.slots[k].line) << "slot " << k + 1;
             EXPECT_EQ(got.at.column, c.slots[k].column) << "slot " << k + 1;

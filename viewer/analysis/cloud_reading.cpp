@@ -149,7 +149,7 @@ station::Result<CloudFile> analyseCloudFile(const std::filesystem::path& path,
     out.e = area.e;
     out.keys = *keys;
     for (std::size_t k = 0; k < 3; ++k) {
-        const TopSlot& slot = list.slots()[k];
+        const TopSlot& slot = list.topSlots()[k];
         CloudTop& top = out.tops[k];
         top.rank = static_cast<int>(k) + 1;
         top.at = slot.at;

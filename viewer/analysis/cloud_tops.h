@@ -38,7 +38,8 @@ class TopList {
         // search offers every pixel of the rectangle and almost all stop here.
         if (value > slots_[2].value) offerAboveThird(value, at);
     }
-    const std::array<TopSlot, 3>& slots() const { return slots_; }
+    // Not "slots", which Qt takes for a keyword in the windows that include this.
+    const std::array<TopSlot, 3>& topSlots() const { return slots_; }
 
   private:
     void offerAboveThird(double value, GridPosition at);
