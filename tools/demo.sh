@@ -160,6 +160,28 @@ else
 fi
 
 echo
+echo "== the sun's glint at the slot's time on the whole disk, and the day's glint track (tesmar glint, suntrack)"
+if glint=$("$tesmar" glint "$scene" --channel 9 --dir "$station" --out "$station/creas/demo_glint.png"); then
+    echo "... ${glint: -300}"
+else
+    echo "demo: the glint was not drawn (the line above says why); the demo goes on"
+fi
+day=$((10#$(date -u -d "${slot:0:8}" +%j)))
+if track=$("$tesmar" suntrack --day "$day" --dir "$station" --out "$station/creas/demo_suntrack.png"); then
+    echo "${track:0:300} ... ($station/caedentro.txt)"
+else
+    echo "demo: the sun track was not made (the line above says why); the demo goes on"
+fi
+
+echo
+echo "== cloud tops: the three coldest tops of each Native file, appended to $station/cloud_analysis.txt"
+if tops=$("$tesmar" cloudtops --dir "$station" "$station"/nats/*.nat); then
+    echo "... ${tops: -300}"
+else
+    echo "demo: the cloud tops were not analysed (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"
