@@ -36,6 +36,10 @@ TEST(GlintCommand, MarksTheGlintWhereValueFindsIt) {
     EXPECT_EQ(j["glint"]["line"], value["line"]);
     EXPECT_EQ(j["glint"]["column"], value["column"]);
     EXPECT_TRUE(std::ifstream(out).good());
+    // An option of two values before the file leaves the file to the file.
+    const auto before = runTesmar({"glint", "--centre", "3", "10", file, "--channel", "9"});
+    ASSERT_EQ(before.code, 0) << before.err;
+    EXPECT_EQ(jsonOut(before.out)["glint"], j["glint"]);
 }
 
 TEST(GlintCommand, RefusesInOneLine) {

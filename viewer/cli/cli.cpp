@@ -32,6 +32,17 @@ struct Commands {
         app.footer(kChannels);
         app.require_subcommand(1);
         for (const auto declare : cli::kCommandFamilies) declare(app, run);
+        for (auto* command : app.get_subcommands({})) takeOnlyTheirValues(*command);
+    }
+
+    // An option of a fixed number of values (--centre LON LAT) takes that many and leaves the
+    // words after it to the files: `--centre 0 0 a.nat b.nat` names two files.
+    static void takeOnlyTheirValues(CLI::App& command) {
+        for (auto* option : command.get_options()) {
+            const int most = option->get_expected_max();
+            if (!option->get_positional() && most > 1 && most == option->get_expected_min())
+                option->allow_extra_args(false);
+        }
     }
 };
 
