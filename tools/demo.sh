@@ -182,6 +182,24 @@ else
 fi
 
 echo
+echo "== dust: a synthetic plume over the Sahara (natsynth --plant), one pixel and an area around it (tesmar dust)"
+plume="$station/dust_plume.nat"
+"$build/tools/synth/natsynth" "$plume" --earth --time "$slot" --rect 2500 2950 1300 1750 \
+    --plant 10 10 25 300 305 --plant 9 10 25 300 306 --plant 7 10 25 300 303 \
+    --plant 10 10 25 60 293 --plant 9 10 25 60 291 --plant 7 10 25 60 286 \
+    --plant 10 10 25 30 290 --plant 9 10 25 30 287.5 --plant 7 10 25 30 281 >/dev/null
+if dust=$("$tesmar" dust "$plume" --lon 10 --lat 25.4); then
+    echo "... ${dust: -200}"
+else
+    echo "demo: the dust retrieval did not run (the line above says why); the demo goes on"
+fi
+if area=$("$tesmar" dust "$plume" --lon 10 --lat 25.4 --area 2 --dir "$station" --out "$station/creas/demo_dust_area.png"); then
+    echo "${area:0:200} ... ($station/results_dust.txt)"
+else
+    echo "demo: the dust area was not computed (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"
