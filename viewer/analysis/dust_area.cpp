@@ -168,4 +168,14 @@ station::Result<DustAreaResult> runDustArea(const NativeScene& scene,
     return out;
 }
 
+void paintDustPixels(display::Image24& picture, const std::vector<DustPaintedPixel>& pixels) {
+    for (const auto& p : pixels) {
+        if (p.x < 0 || p.y < 0 || p.x >= picture.width || p.y >= picture.height) continue;
+        auto* rgb = picture.pixel(p.x, p.y);
+        rgb[0] = p.colour.r;
+        rgb[1] = p.colour.g;
+        rgb[2] = p.colour.b;
+    }
+}
+
 }  // namespace tesmar::analysis

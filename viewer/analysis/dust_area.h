@@ -14,6 +14,7 @@
 
 #include "common/result.h"
 #include "viewer/analysis/dust_retrieval.h"
+#include "viewer/display/raster.h"
 
 namespace tesmar::analysis {
 
@@ -71,6 +72,10 @@ DustRgb dustPaintColour(const DustResult& r, bool byThickness);
 // Its line of results_dust.txt: TH, TG - TD, 1000 BA, T7 - T9, 100 x scattering, T7 - T10,
 // T9 - T10, each with two decimals and a point, three blanks apart.
 std::string dustResultLine(const DustResult& r);
+
+// Paints the accepted pixels of an area into the picture it was computed on, each one display
+// point in its colour; points outside the picture are passed over.
+void paintDustPixels(display::Image24& picture, const std::vector<DustPaintedPixel>& pixels);
 
 // Writes `lines` as results_dust.txt in the station directory (a temporary name, then renamed);
 // gives the path.

@@ -118,16 +118,6 @@ Json pointJson(int x, int y, const DustResult& r, bool trace) {
 }
 
 // The area's pixels painted on the picture, one display point each.
-void paint(display::Image24& picture, const std::vector<DustPaintedPixel>& pixels) {
-    for (const auto& p : pixels) {
-        if (p.x < 0 || p.y < 0 || p.x >= picture.width || p.y >= picture.height) continue;
-        auto* rgb = picture.pixel(p.x, p.y);
-        rgb[0] = p.colour.r;
-        rgb[1] = p.colour.g;
-        rgb[2] = p.colour.b;
-    }
-}
-
 int dust(const DustOptions& o, CommandRun& run) {
     ShowOptions show = o.show;
     if (!show.picture.hasCentre()) show.picture.centre = {shortest(o.lon), shortest(o.lat)};
@@ -183,7 +173,7 @@ int dust(const DustOptions& o, CommandRun& run) {
     if (!area) return fail(run.err, show.file + ": " + area.error());
     const auto file = writeDustResults(stationOf(show.dir), area->lines);
     if (!file) return fail(run.err, file.error());
-    paint(v.picture, area->pixels);
+    paintDustPixels(v.picture, area->pixels);
 
     Json pixels = Json::array();
     for (const auto& p : area->pixels)
