@@ -110,7 +110,8 @@ const std::vector<MenuEntry>& mainMenu() {
         {"Display", "Colour", "Color", "Ctrl+A", true, true},
         {"Display", "GE animation", "Animación para GE", "Ctrl+Alt+Y", true, true},
         {"Display", "Animation", "Animación", "Ctrl+Alt+B", true, true},
-        {"Display", "Sun glint", "Reflejo solar", ""},
+        {"Display", "Sun glint", "Reflejo solar", "Ctrl+F7", true, true},
+        {"Display", "Sun track", "Trayectoria solar", "", false, true},
         {"Display", "Series", "Serie temporal", "", false, true},
         {"Display", "Take-off", "Despega", ""},
         {"", "Remap", "Proyección", "", false, true},
@@ -145,6 +146,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"Merge", "HRIT to Native", "HRIT en Native", "Ctrl+Alt+N", false, true},
         {"", "Plots", "Trazado", "", false, true},
         {"Plots", "(Temperature scatter)", "(Dispersión de temperaturas)", "", true},
+        {"Plots", "Cloud Tops", "Topes nubosos", "Ctrl+Shift+F12", false, true},
         {"Plots", "GRIB", "", "", false, true},
         {"Plots/GRIB", "Model GRIB1", "Lee GRIB", "Ctrl+G"},  // an entry without an action
         {"Plots/GRIB", "OSI SST or model data", "SAF SST o modelos", "Ctrl+Alt+S", false, true},

@@ -88,8 +88,11 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addAnimationCommands();
     addGribCommands();
     addSeriesCommands();
+    addCloudCommands();
+    addSunCommands();
     buildMenus();
     setCentralWidget(buildControls());
+    addDustCommands();  // on the picture, which the controls hold
     // As large as the desktop's picture wants, but never larger than the screen.
     QSize start(1240, 880);
     if (const QScreen* s = QGuiApplication::primaryScreen()) start = start.boundedTo(s->availableGeometry().size());
@@ -555,10 +558,16 @@ void MainWindow::probe(int x, int y) {
 
 void MainWindow::controlContrast() { contrastBox_->setVisible(!contrastBox_->isVisible()); }
 
+// Windows that hold the results of a long run stay open when the others are tidied away.
+static bool keptByTidyUp(const QString& title) {
+    return title == "Time display" || title == "Cloud top characteristics compared" ||
+           title == "Limits for cloud analysis" || title == "Sun tracker";
+}
+
 void MainWindow::tidyUp() {
     // Auxiliary windows close; the picture and the scene stay.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && w->windowTitle() != "Time display") w->close();
+        if (w != this && w->isVisible() && !keptByTidyUp(w->windowTitle())) w->close();
 }
 
 void MainWindow::pointerAt(int x, int y) {

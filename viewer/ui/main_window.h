@@ -14,6 +14,7 @@
 #include "viewer/viewer.h"
 #include "viewer/compose/temporal_stats.h"
 #include "viewer/analysis/time_series.h"
+#include "viewer/analysis/cloud_table.h"
 #include "viewer/formats/grib_session.h"
 
 class QLabel;
@@ -42,6 +43,10 @@ class SequenceWindow;
 class GribWindow;
 class FireWindow;
 class TimeDisplayWindow;
+class CloudLimitsWindow;
+class CloudCompareWindow;
+class SunTrackerWindow;
+class DustSettingsWindow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -208,6 +213,38 @@ private:
     std::vector<analysis::Location> seriesLocations_;
     std::vector<analysis::SeriesFile> seriesFiles_;
     std::vector<std::string> seriesUnread_;
+
+    // Cloud tops (main_window_cloud.cpp): the limits window runs the analysis, whose tops are
+    // filed in the table for as long as the program runs ("New slots" empties it), and the
+    // comparison window charts them.
+    void addCloudCommands();
+    void cloudLimits();
+    void runCloudAnalysis();
+    void drawCloudChart();
+    CloudCompareWindow* cloudCompare();  // made on first use
+    CloudLimitsWindow* cloudLimits_ = nullptr;
+    CloudCompareWindow* cloudCompare_ = nullptr;
+    analysis::CloudTable cloudTable_;
+    std::uint32_t indiColour_ = 0;  // the scatter plots' colour (0x00BBGGRR), which they advance
+
+    // Sun glint over the picture and the day's sun track on the tracker's map
+    // (main_window_sun.cpp).
+    void addSunCommands();
+    void sunGlint();
+    void sunTrack();
+    SunTrackerWindow* sunTracker();  // made on first use, showing the bare map
+    SunTrackerWindow* sunTracker_ = nullptr;
+
+    // Dust (main_window_dust.cpp): "Dust"/"End Dust" in the picture's context menu takes and
+    // gives back the picture's click; each click is a retrieval with the settings window's
+    // entries as they are then.
+    void addDustCommands();
+    void toggleDust();
+    void endDust();  // the mode's visible state back to off (the click is given back apart)
+    void dustClick(int x, int y);
+    DustSettingsWindow* dustSettings();  // made on first use
+    DustSettingsWindow* dustSettings_ = nullptr;
+    bool dustOn_ = false;
 
     // Menu commands by "Menu/Caption", and one caption setter per main-menu entry.
     std::map<std::string, std::function<void()>> commands_;

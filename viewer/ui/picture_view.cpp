@@ -21,6 +21,8 @@ void PictureView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void PictureView::mousePressEvent(QMouseEvent* e) {
+    // The right button opens the picture's context menu; only the left one is a click.
+    if (e->button() != Qt::LeftButton) return QLabel::mousePressEvent(e);
     const QPoint p = e->position().toPoint();
     emit clicked(p.x(), p.y());
 }
