@@ -26,10 +26,7 @@ const NativeScene& plumeScene() {
         s.north = 2640;
         s.east = 1440;
         s.west = 1590;
-        s.content = synth::Content::Uniform;
-        for (int c = 4; c <= 11; ++c)
-            s.uniformCounts[static_cast<std::size_t>(c - 1)] =
-                synth::countForTemperature(s, c, 290.0);
+        synth::uniformInfrared(s, 290.0);
         const struct {
             double radiusKm, t7, t9, t10;
         } discs[] = {{300, 296, 300, 298}, {40, 292, 294, 296}, {15, 276, 282.9, 280}};

@@ -190,9 +190,7 @@ synth::SyntheticScene discScene(const std::vector<Disc>& discs, int south = 2520
     s.north = north;
     s.east = 1470;
     s.west = 1560;
-    s.content = synth::Content::Uniform;
-    for (int c = 4; c <= 11; ++c)
-        s.uniformCounts[static_cast<std::size_t>(c - 1)] = synth::countForTemperature(s, c, 290.0);
+    synth::uniformInfrared(s, 290.0);
     for (const auto& d : discs) {
         s.plants.push_back({7, d.lon, d.lat, d.radiusKm, d.t7});
         s.plants.push_back({9, d.lon, d.lat, d.radiusKm, d.t9});

@@ -13,8 +13,7 @@ TEST(Plant, DiscsOfOneTemperatureWhereTheViewerLooks) {
     testing_support::TempDir dir;
     synth::SyntheticScene s;
     s.south = 3000, s.north = 3250, s.east = 1450, s.west = 1800;
-    s.content = synth::Content::Uniform;
-    for (int c = 4; c <= 11; ++c) s.uniformCounts[static_cast<std::size_t>(c - 1)] = synth::countForTemperature(s, c, 290);
+    synth::uniformInfrared(s, 290.0);
     s.plants = {{9, 10.0, 40.0, 30.0, 220.0}, {9, 10.0, 40.0, 10.0, 205.0}, {10, 5.0, 38.0, 15.0, 250.0}};
     const auto path = dir / "planted.nat";
     ASSERT_TRUE(synth::writeNative(s, path));

@@ -50,6 +50,13 @@ std::uint16_t countForTemperature(const SyntheticScene& scene, int channel, doub
     return static_cast<std::uint16_t>(std::clamp(std::lround((r - scene.offset[k]) / scene.slope[k]), 0L, 1023L));
 }
 
+void uniformInfrared(SyntheticScene& scene, double kelvin) {
+    scene.content = Content::Uniform;
+    scene.uniformCounts = {};
+    for (int c = 4; c <= 11; ++c)
+        scene.uniformCounts[static_cast<std::size_t>(c - 1)] = countForTemperature(scene, c, kelvin);
+}
+
 std::uint16_t patternCount(int channel, std::int64_t u, int p) {
     return static_cast<std::uint16_t>((u * 31 + p * 7 + channel * 97 + (u * p) % 13) % 1024);
 }

@@ -73,6 +73,10 @@ std::uint16_t patternCount(int channel, std::int64_t u, int p);
 // calibration (for planting known temperatures).
 std::uint16_t countForTemperature(const SyntheticScene& scene, int channel, double kelvin);
 
+// Makes the scene a plain ground: every pixel of infrared channels 4 to 11 at `kelvin`, the
+// other channels at count 0 (plants then draw over it).
+void uniformInfrared(SyntheticScene& scene, double kelvin);
+
 // Writes the file (to a temporary name, renamed when complete).
 station::Result<std::uintmax_t> writeNative(const SyntheticScene& scene, const std::filesystem::path& path);
 

@@ -73,11 +73,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (earth) s.content = synth::Content::Earth;
-    if (uniform) {
-        s.content = synth::Content::Uniform;
-        for (int c = 4; c <= 11; ++c)
-            s.uniformCounts[static_cast<std::size_t>(c - 1)] = synth::countForTemperature(s, c, 290.0);
-    }
+    if (uniform) synth::uniformInfrared(s, 290.0);
     for (const auto& p : plants) {
         const bool known = p[0] >= 4 && p[0] <= 11 && p[0] == static_cast<int>(p[0]);
         if (!known || std::fabs(p[1]) > 180 || std::fabs(p[2]) > 90 || !(p[3] > 0 && p[3] < 20000) ||
