@@ -10,6 +10,7 @@
 #include "viewer/analysis/dust_area.h"
 #include "viewer/analysis/dust_layer.h"
 #include "viewer/analysis/dust_retrieval.h"
+#include "viewer/analysis/fixed_text.h"
 #include "viewer/scene/calibration.h"
 
 namespace {
@@ -250,7 +251,7 @@ TEST(DustDetection, PassesAndBoxStatistics) {
         EXPECT_DOUBLE_EQ(r->umb0, 0.2 * r->mu0 - 1.35);
         EXPECT_DOUBLE_EQ(r->threshold,
                          r->umb0 + 0.2 * std::max(0.0, r->box.dwarm - r->box.dcold - 1));
-        EXPECT_EQ(r->thresholdLabel, "umb0_condiff_es= " + dustFixed(r->threshold, 3));
+        EXPECT_EQ(r->thresholdLabel, "umb0_condiff_es= " + fixedText(r->threshold, 3));
         // The warmest pixel is the ground; the smallest difference that of the plume.
         EXPECT_DOUBLE_EQ(r->box.tmax, planted(s, 10, 298));
         EXPECT_DOUBLE_EQ(r->box.dwarm, planted(s, 9, 300) - planted(s, 10, 298));
@@ -623,7 +624,7 @@ TEST(DustFit, RunawayStopsAndThicknessIsClipped) {
     EXPECT_EQ(r->iterations, 0);
     EXPECT_FALSE(r->converged);
     EXPECT_EQ(r->outcome, DustOutcome::NoConvergence);
-    EXPECT_EQ(r->text, "No convergence     BA: " + dustFixed(r->ba, 3));
+    EXPECT_EQ(r->text, "No convergence     BA: " + fixedText(r->ba, 3));
 
     // A warm difference at a cold core inside dust: first guess 3.5 + 1.3 x 2 = 6.1; without
     // steps the fit settles there at once, and the result is clipped.

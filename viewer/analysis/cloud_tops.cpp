@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "viewer/analysis/fixed_text.h"
 #include "viewer/scene/scene_time.h"
 
 namespace tesmar::analysis {
@@ -146,15 +147,6 @@ std::optional<CloudKeys> cloudKeys(std::string_view bsc, bool shortSpan) {
     }
     k.q = (hour / 6) % 4;
     return k;
-}
-
-std::string fixedText(double value, int decimals) {
-    char buf[64];
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    std::string text = ec == std::errc{} ? std::string(buf, end) : std::string("0");
-    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-    return text;
 }
 
 std::string resultsLine(std::string_view bsc, GridPosition top, const TopIndices& x) {

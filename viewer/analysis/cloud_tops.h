@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/analysis/fixed_text.h"
+
 namespace tesmar::analysis {
 
 // A full-disk grid position in the numbering of the top list (see cloud_reading.h).
@@ -92,7 +94,5 @@ std::optional<CloudKeys> cloudKeys(std::string_view bsc, bool shortSpan);
 // the scene, the top's position and its indices.
 std::string resultsLine(std::string_view bsc, GridPosition top, const TopIndices& indices);
 
-// Fixed-point text with `decimals` decimals and "." whatever the locale; no "-0".
-std::string fixedText(double value, int decimals);
 
 }  // namespace tesmar::analysis

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/atomic_file.h"
+#include "viewer/analysis/fixed_text.h"
 #include "viewer/scene/calibration.h"
 
 namespace tesmar::analysis {
@@ -67,7 +68,7 @@ std::string dustResultLine(const DustResult& r) {
     std::string line;
     for (const double v : values) {
         if (!line.empty()) line += "   ";
-        line += dustFixed(v, 2);
+        line += fixedText(v, 2);
     }
     return line;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/unpack10.h"
+#include "viewer/analysis/fixed_text.h"
 #include "viewer/scene/calibration.h"
 
 namespace tesmar::analysis {
@@ -313,13 +314,6 @@ std::optional<double> parseNumber(std::string_view text, bool whole) {
 
 }  // namespace
 
-std::string dustFixed(double v, int decimals) {
-    char buf[400];  // the widest double in fixed notation
-    const auto [end, ec] =
-        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return ec == std::errc{} ? std::string(buf, end) : std::string("nan");
-}
-
 station::Result<DustSettings> dustSettingsFromTexts(const DustSettingTexts& t, bool byThickness,
                                                     bool newTd) {
     using R = station::Result<DustSettings>;
@@ -389,12 +383,12 @@ std::string dustText(const DustResult& r) {
         case DustOutcome::Unusable:
             return kUnusableText;
         case DustOutcome::NoConvergence:
-            return kNoConvergenceText + dustFixed(r.ba, 3);
+            return kNoConvergenceText + fixedText(r.ba, 3);
         case DustOutcome::Classified:
             break;
     }
-    const std::string ba = "     BA: " + dustFixed(r.ba, 3);
-    const std::string tg = "     TG: " + dustFixed(r.tg - 273.15, 0) + "C";
+    const std::string ba = "     BA: " + fixedText(r.ba, 3);
+    const std::string tg = "     TG: " + fixedText(r.tg - 273.15, 0) + "C";
     if (r.code == 10) return "Traces of dust on pixel" + tg + ba;
     static const char* const prefixes[] = {"",
                                            "Dust TH: ",
@@ -408,8 +402,8 @@ std::string dustText(const DustResult& r) {
                                            "cirrus contaminated TH: "};
     if (r.code < 1 || r.code > 9) return {};
     const double shown = r.code == 4 || r.code == 5 ? dustMappedThickness(r.th) : r.th;
-    return prefixes[r.code] + dustFixed(shown, 1) + "     TD: " + dustFixed(r.td - 273.15, 0) +
-           "C" + tg + "     SZ: " + dustFixed(10.0 * r.sigS9, 1) + ba;
+    return prefixes[r.code] + fixedText(shown, 1) + "     TD: " + fixedText(r.td - 273.15, 0) +
+           "C" + tg + "     SZ: " + fixedText(10.0 * r.sigS9, 1) + ba;
 }
 
 station::Result<DustResult> retrieveDust(LineReader& reader, nav::GridPoint under,
@@ -452,7 +446,7 @@ station::Result<DustResult> retrieveDust(LineReader& reader, nav::GridPoint unde
         r.detected = r.threshold > r.box.dmin;
     }
     r.boxHalf = half;
-    r.thresholdLabel = "umb0_condiff_es= " + dustFixed(r.threshold, 3);
+    r.thresholdLabel = "umb0_condiff_es= " + fixedText(r.threshold, 3);
     r.incomplete = reader.incomplete();
 
     const auto centre = box.at(0, 0);

@@ -175,7 +175,5 @@ inline constexpr const char* kHrvDustText =
 inline constexpr const char* kHrvDustTextSpanish =
     "No se puede calcular en imágenes de alta resolución. Pruebe en otras imágenes";
 
-// A number fixed-point with `decimals` decimals and a point, whatever the locale.
-std::string dustFixed(double v, int decimals);
 
 }  // namespace tesmar::analysis
