@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "viewer/analysis/cloud_tops.h"
+#include "viewer/display/overlays.h"
 
 namespace tesmar::analysis {
 
@@ -46,10 +47,7 @@ struct CloudAxes {
     int x = 2, y = 4, z = 4;
 };
 
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
+using display::Rgb;
 // A colour as the desktop stores it (0x00BBGGRR).
 Rgb rgbOfColorRef(std::uint32_t colour);
 

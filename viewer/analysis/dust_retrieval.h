@@ -16,6 +16,7 @@
 #include "common/result.h"
 #include "viewer/analysis/dust_layer.h"
 #include "viewer/analysis/fast_random.h"
+#include "viewer/display/overlays.h"
 #include "viewer/scene/line_reader.h"
 #include "viewer/scene/native_scene.h"
 #include "viewer/scene/navigation.h"
@@ -79,10 +80,7 @@ struct DustIteration {
     DustParameterValues steps;  // the update of each parameter, before its floor
 };
 
-struct DustRgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const DustRgb&) const = default;
-};
+using DustRgb = display::Rgb;
 inline constexpr DustRgb kDustRed{255, 0, 0}, kDustGreen{0, 128, 0}, kDustBlue{0, 0, 255},
     kDustYellow{255, 255, 0}, kDustBlack{0, 0, 0};
 
