@@ -35,6 +35,8 @@ void declareAnalysisCommands(CLI::App& app, CommandRun& run); // timeseries
 void declareDustCommands(CLI::App& app, CommandRun& run);     // dust, dust-layer
 void declareCloudTopCommands(CLI::App& app, CommandRun& run); // cloudtops
 void declareSunCommands(CLI::App& app, CommandRun& run);      // glint, suntrack
+void declareBufrCommands(CLI::App& app, CommandRun& run);     // bufr
+void declareSafCommands(CLI::App& app, CommandRun& run);      // saf
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -46,6 +48,8 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareDustCommands,
     declareCloudTopCommands,
     declareSunCommands,
+    declareBufrCommands,
+    declareSafCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,
