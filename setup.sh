@@ -17,6 +17,7 @@ packages=(
     clang libclang-rt-14-dev
     python3-netcdf4 python3-numpy
     libeccodes-dev libeccodes-tools python3-eccodes
+    libhdf5-dev hdf5-tools python3-h5py
 )
 
 missing=()

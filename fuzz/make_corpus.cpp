@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,8 @@
 #include "tools/synth/shapefile_writer.h"
 #include "viewer/display/picture_files.h"
 #include "viewer/formats/grib_answer.h"
+#include "viewer/formats/saf_answer.h"
+#include "viewer/formats/saf_fallback.h"
 #include "viewer/display/png_writer.h"
 #include "viewer/products/product_editor.h"
 #include "viewer/products/product_list.h"
@@ -381,6 +384,27 @@ void gribSeeds(Corpus& c) {
     c.add("grib", "answer-fires", tesmar::formats::answerText(d));
 }
 
+// SAF files of the fixed layout: a small land region (choice byte 4, then rows and columns) and
+// the ozone layout (choice byte 0), and the decode helper's answers.
+void safSeeds(Corpus& c) {
+    namespace f = tesmar::formats;
+    std::string land(f::kLandDataOffset + 2 * 3 * 4, '\0');
+    std::copy(std::begin(f::kHdf5Signature), std::end(f::kHdf5Signature), land.begin());
+    for (std::size_t k = f::kLandDataOffset; k < land.size(); ++k)
+        land[k] = static_cast<char>(k * 37);
+    c.add("saf_fallback", "land-3x4", std::string{'\x04', '\x02', '\x03'} + land);
+    std::string ozone(f::kOzoneLayoutSize, '\0');
+    std::copy(std::begin(f::kHdf5Signature), std::end(f::kHdf5Signature), ozone.begin());
+    c.add("saf_fallback", "ozone-layout", std::string{'\x00'} + ozone);
+    f::SafAnswer a;
+    a.land = f::LandDataset{"/LST", 2, 2, {-1949, 0, 32767, -8000}};
+    c.add("saf_fallback", "answer-land", f::safAnswerText(a));
+    a.land.reset();
+    a.ozone = f::OzoneDatasets{"/LONGITUDE", "/LATITUDE", "/TOTAL_OZONE",
+                               {1, 2},       {40, 41},    {300, 310}};
+    c.add("saf_fallback", "answer-ozone", f::safAnswerText(a));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -403,6 +427,7 @@ int main(int argc, char** argv) {
     pictureSeeds(corpus);
     archiveSeeds(corpus);
     gribSeeds(corpus);
+    safSeeds(corpus);
     std::cout << "fuzz_corpus: " << corpus.count() << " seeds in " << corpus.root().string()
               << '\n';
     return 0;

@@ -3,6 +3,7 @@
 // process down; the viewer and the product service go on with a message.
 //
 //   tesmar-decode FILE OFFSET LENGTH [--values] [--fires] [--at LON LAT]...
+//   tesmar-decode saf FILE       (SAF HDF5 products: saf_decode.cpp)
 //
 // Exit 0 with the answer on stdout; 1 with one line on stderr when the message is refused.
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/formats/decode/saf_decode.h"
 #include "viewer/formats/degree_nodes.h"
 #include "viewer/formats/grib_answer.h"
 #include "viewer/formats/grib_walk.h"
@@ -162,6 +164,7 @@ DecodedMessage decodeSpaceView(codes_handle* h, GribMessage facts, bool fires) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "saf") return decodeSafMain(argc, argv);
     CLI::App app{"Decodes one GRIB message for the viewer"};
     std::string file;
     long long offset = 0, length = 0;
