@@ -200,6 +200,25 @@ else
 fi
 
 echo
+echo "== a BUFR product: synthetic instability indices over Europe ($station/bufrs/), the K index of each point"
+mkdir -p "$station/bufrs"
+"$build/tools/synth/bufrsynth" "$station/bufrs/gii_$slot.bufr"
+if gii=$("$tesmar" bufr "$station/bufrs/gii_$slot.bufr" --product gii --index 1); then
+    echo "${gii:0:400} ..."
+else
+    echo "demo: the BUFR product was not read (the line above says why); the demo goes on"
+fi
+
+echo
+echo "== a Land SAF product: synthetic land-surface temperature over Europe in HDF5 ($station/safs/), read at three places"
+lst=$("$build/tools/synth/safsynth" "$station/safs" "$slot")
+if values=$("$tesmar" saf "$lst" --lonlat 2 47 --lonlat 5 36 --lonlat 25 55); then
+    echo "$values"
+else
+    echo "demo: the Land SAF product was not read (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"

@@ -1,0 +1,75 @@
+// bufrsynth OUT.bufr: a synthetic instability product for the demo station, written by ecCodes
+// from its own BUFR sample: one compressed message of the product's layout with a point every
+// degree over Europe and the Mediterranean, the K index high over the warm south-east and low
+// over the cool north-west, so the numbers drawn over the picture vary.
+
+#include <eccodes.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool ok(int err, const char* what) {
+    if (err == 0) return true;
+    std::fprintf(stderr, "bufrsynth: %s: %s\n", what, codes_get_error_message(err));
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bufrsynth OUT.bufr\n");
+        return 2;
+    }
+    std::vector<double> lat, lon, k, ko, lifted, buoyancy, water;
+    for (int y = 35; y <= 60; ++y)
+        for (int x = -10; x <= 30; ++x) {
+            lat.push_back(y);
+            lon.push_back(x);
+            const double warmth = (x + 10) / 40.0 - (y - 35) / 25.0;  // -1 north-west .. 1 south-east
+            k.push_back(std::round(20 + 15 * warmth + 3 * std::sin(x / 3.0)));
+            ko.push_back(std::round(2 - 8 * warmth));
+            lifted.push_back(std::round(2 - 6 * warmth));
+            buoyancy.push_back(std::round(4 * warmth));
+            water.push_back(std::round(18 + 12 * warmth));
+        }
+    // The instability product's layout: location, time, then the five indices.
+    const std::vector<long> layout = {301071, 301011, 301013, 30021, 30022, 301021,
+                                      7024,   13044,  13045,  13042, 13046, 13016};
+    codes_handle* h = codes_bufr_handle_new_from_samples(nullptr, "BUFR3");
+    if (!h) {
+        std::fprintf(stderr, "bufrsynth: ecCodes has no BUFR3 sample\n");
+        return 1;
+    }
+    const auto set = [h](const char* key, const std::vector<double>& v) {
+        return ok(codes_set_double_array(h, key, v.data(), v.size()), key);
+    };
+    const void* bytes = nullptr;
+    std::size_t size = 0;
+    const bool made = ok(codes_set_long(h, "numberOfSubsets", static_cast<long>(lat.size())), "subsets") &&
+                      ok(codes_set_long(h, "compressedData", 1), "compressedData") &&
+                      ok(codes_set_long_array(h, "unexpandedDescriptors", layout.data(), layout.size()), "layout") &&
+                      set("latitude", lat) && set("longitude", lon) && set("kIndex", k) && set("koIndex", ko) &&
+                      set("parcelLiftedIndexTo500Hpa", lifted) && set("maximumBuoyancy", buoyancy) &&
+                      set("precipitableWater", water) && ok(codes_set_long(h, "pack", 1), "pack") &&
+                      ok(codes_get_message(h, &bytes, &size), "message");
+    const std::string temporary = std::string(argv[1]) + ".part";
+    bool written = false;
+    if (made) {
+        std::ofstream out(temporary, std::ios::binary);
+        written = static_cast<bool>(out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size)));
+    }
+    codes_handle_delete(h);
+    if (!written || std::rename(temporary.c_str(), argv[1]) != 0) {
+        std::remove(temporary.c_str());
+        std::fprintf(stderr, "bufrsynth: %s could not be written\n", argv[1]);
+        return 1;
+    }
+    std::printf("%s: %zu bytes, %zu observations\n", argv[1], size, lat.size());
+    return 0;
+}
