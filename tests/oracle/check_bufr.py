@@ -80,7 +80,7 @@ SOUNDING = {"numbers": (22, 23), "shown": lambda channel: (37 + 6 * channel, f"#
 CHOICE = {"gii": "--index", "sounding": "--channel"}
 
 
-def check_file(tesmar, path, product, spec, index, tesmar_path=None):
+def check_file(tesmar, path, product, facts, index, tesmar_path=None):
     """tesmar reads tesmar_path (default: the file ecCodes reads, byte for byte alike otherwise)."""
     args = [tesmar_path or path, "--product", product] + ([CHOICE[product], index] if product in CHOICE else [])
     got = run_json(tesmar, *args)
@@ -91,8 +91,8 @@ def check_file(tesmar, path, product, spec, index, tesmar_path=None):
     listed = got.get("messages", [])
     if not check(len(listed) == len(handles), f"{where}: {len(listed)} messages, ecCodes {len(handles)}"):
         return
-    lat_no, lon_no = spec["numbers"]
-    shown_no, shown_key, unit = spec["shown"](index)
+    lat_no, lon_no = facts["numbers"]
+    shown_no, shown_key, unit = facts["shown"](index)
     observations = [o for o in got["observations"]]
     expected = []
     for m, (h, mine) in enumerate(zip(handles, listed)):
