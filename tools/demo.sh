@@ -217,6 +217,11 @@ if values=$("$tesmar" saf "$lst" --lonlat 2 47 --lonlat 5 36 --lonlat 25 55); th
 else
     echo "demo: the Land SAF product was not read (the line above says why); the demo goes on"
 fi
+if drawn=$("$tesmar" saf-overlay "$scene" "$lst" --channel 9 --centre 10 45 --scope 2 --dir "$station" --out "$station/creas/demo_lst.png"); then
+    echo "$drawn"
+else
+    echo "demo: the Land SAF product was not drawn (the line above says why); the demo goes on"
+fi
 
 echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"

@@ -1,5 +1,6 @@
 // `tesmar saf`: a SAF product as the viewer reads it, its region and scaling, with the values at
 // chosen points; land products by row and column or by place, ozone products as observations.
+// `tesmar saf-overlay`: the product drawn over the picture of show, with no display.
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +8,15 @@
 #include <ostream>
 #include <variant>
 
+#include "common/clock.h"
 #include "common/command_line.h"
 #include "common/json_output.h"
 #include "viewer/cli/command_table.h"
+#include "viewer/cli/shown_picture.h"
+#include "viewer/formats/saf_drawing.h"
 #include "viewer/formats/saf_reader.h"
 #include "viewer/scene/navigation.h"
+#include "viewer/viewer.h"
 
 namespace tesmar::cli {
 
@@ -147,6 +152,46 @@ int saf(const SafOptions& o, CommandRun& run) {
     return ozone(o, std::get<OzoneProduct>(*product), run);
 }
 
+struct SafOverlayOptions {
+    ShowOptions show;
+    std::string saf;
+    std::vector<double> limits;  // LOW HIGH; empty: the product's default range
+};
+
+int safOverlay(const SafOverlayOptions& o, CommandRun& run) {
+    auto product = readSafFile(o.saf);
+    if (!product) return fail(run.err, o.saf + ": " + product.error());
+    const auto* land = std::get_if<LandProduct>(&*product);
+    const auto* ozone = std::get_if<OzoneProduct>(&*product);
+
+    CommandHost host;
+    const station::SystemClock clock;
+    Viewer v(host, clock, stationOf(o.show.dir));
+    if (auto refused = makeShownPicture(v, host, o.show, run)) return *refused;
+    // The product's pixels are laid on the whole picture's cells only.
+    if (v.zoom.depth() > 0)
+        return fail(run.err, o.saf + ": a SAF product is not drawn over a zoomed picture");
+
+    const SafLimits limits = o.limits.size() == 2 ? safLimits(o.limits[0], o.limits[1])
+                             : land               ? safLimits(250, 310)
+                                                  : safLimits(200, 400);
+    const auto ctx = v.overlayContext();
+    int drawn = 0;
+    if (land) {
+        drawn = drawLandProduct(*land, limits, ctx, v.picture);
+    } else {
+        const auto dots = drawOzone(*ozone, limits, ctx);
+        drawn = static_cast<int>(dots.size());
+        v.marks.insert(v.marks.end(), dots.begin(), dots.end());
+    }
+    const auto caption = safCaption(o.saf, ozone, v.idisp2);
+    v.marks.insert(v.marks.end(), caption.begin(), caption.end());
+    const Json extra{{"drawn", drawn},
+                     {"limits", Json::array({limits.lower, limits.upper})},
+                     {"unit", land ? land->scaling.unit : std::string_view("Dobson")}};
+    return writeShownPicture(v, host, o.show, run, extra);
+}
+
 }  // namespace
 
 void declareSafCommands(CLI::App& app, CommandRun& run) {
@@ -165,6 +210,23 @@ void declareSafCommands(CLI::App& app, CommandRun& run) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(within(-180, 180, "a longitude or latitude"));
     runs(*c, run, o, &saf);
+
+    auto overlay = std::make_shared<SafOverlayOptions>();
+    overlay->show.command = "saf-overlay";
+    c = app.add_subcommand("saf-overlay", "a SAF product drawn over the picture of show, as PNG");
+    declareShowOptions(*c, overlay->show, kChannels | kWindow | kRendering | kOverlays | kZoom);
+    c->add_option("SAF", overlay->saf, "the SAF product file (land surface or ozone)")->required();
+    c->add_option(
+         "--limits", overlay->limits,
+         "the colour range in the product's unit (default 250 310 for land, 200 400 for ozone)")
+        ->type_name("LOW HIGH")
+        ->expected(2)
+        ->check(within(-1e6, 1e6, "a limit"));
+    c->footer(std::string(kShowFooter) + R"(
+Land products recolour each pixel whose value lies inside the range (the range's end colours are
+left out); ozone observations are dots. The limits are taken as whole numbers, and equal limits
+as LOW, LOW + 1. A zoomed picture is refused.)");
+    runs(*c, run, overlay, &safOverlay);
 }
 
 }  // namespace tesmar::cli
