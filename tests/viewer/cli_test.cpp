@@ -251,8 +251,7 @@ TEST(Cli, BadCommandLinesAreRefusedInOneLine) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const auto r = run(c.args);
         EXPECT_EQ(r.code, 2);
-        EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(testing_support::saidInOneLine(r));
         EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
         EXPECT_EQ(r.err.rfind("tesmar", 0), 0u) << r.err;
     }

@@ -194,8 +194,7 @@ TEST(DustCommand, RefusalsAndBadCommandLines) {
         const auto r = runTesmar(c.args);
         SCOPED_TRACE(c.args[1] + " " + r.err);
         EXPECT_EQ(r.code, c.code);
-        EXPECT_TRUE(r.out.empty());
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        EXPECT_TRUE(testing_support::saidInOneLine(r));
         EXPECT_NE(r.err.find(c.says), std::string::npos);
     }
 }

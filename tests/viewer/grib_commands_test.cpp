@@ -66,8 +66,7 @@ TEST(GribCommand, RefusalsAreOneLineAndExitOne) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const auto r = runTesmar(c.args);
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(testing_support::saidInOneLine(r));
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "p.png"));

@@ -56,8 +56,7 @@ TEST(JsonOutput, DamagedNativeFilesGiveValidJsonOrARefusal) {
             const auto r = run(args);
             if (r.code != 0) {
                 EXPECT_EQ(r.code, 1);
-                EXPECT_TRUE(r.out.empty()) << r.out;
-                EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+                EXPECT_TRUE(testing_support::saidInOneLine(r));
                 continue;
             }
             ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;

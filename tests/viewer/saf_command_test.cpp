@@ -91,8 +91,7 @@ TEST(SafCommand, RefusalsAreOneLineAndExitOne) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const auto r = runTesmar(c.args);
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(testing_support::saidInOneLine(r));
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
 }
@@ -110,8 +109,7 @@ TEST(SafCommand, PointsOutsideTheProductAreABadCommandLine) {
         SCOPED_TRACE(testing::PrintToString(args));
         const auto r = runTesmar(args);
         EXPECT_EQ(r.code, 2);
-        EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(testing_support::saidInOneLine(r));
     }
 }
 
@@ -208,8 +206,7 @@ TEST(SafOverlayCommand, RefusalsAndBadOptions) {
         args.insert(args.end(), c.more.begin(), c.more.end());
         const auto r = runTesmar(args);
         EXPECT_EQ(r.code, c.code);
-        EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(testing_support::saidInOneLine(r));
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     const auto r = runTesmar({"saf-overlay", europe, (dir / "none.h5").string(), "--channel", "9",

@@ -59,8 +59,7 @@ TEST(GlintCommand, RefusesInOneLine) {
     for (const auto& c : cases) {
         const auto r = runTesmar(c.args);
         EXPECT_EQ(r.code, c.code) << c.args[0] << " " << r.err;
-        EXPECT_TRUE(r.out.empty());
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(testing_support::saidInOneLine(r));
     }
 }
 
