@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/clock.h"
+#include "viewer/analysis/profile_data.h"
 #include "viewer/click_slot.h"
 #include "viewer/compose/colour_editor.h"
 #include "viewer/compose/colour_slice.h"
@@ -285,6 +286,9 @@ public:
     display::PlaneTables projectionLook{};  // and the colours of its bytes
     display::RemapResult remapped;
     int clickposx = 0, clickposy = 0;  // last pointer position over the picture
+    // The IASI soundings the IASI window read last, which the profile view plots on a click;
+    // empty while no file has been read.
+    analysis::ProfileData profiles;
     // The tool that owns the picture's click, if any; the picture's clicks arrive here.
     ClickSlot clicks;
     bool pictureClicked(int x, int y) {

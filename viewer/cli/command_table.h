@@ -37,6 +37,7 @@ void declareCloudTopCommands(CLI::App& app, CommandRun& run); // cloudtops
 void declareSunCommands(CLI::App& app, CommandRun& run);      // glint, suntrack
 void declareBufrCommands(CLI::App& app, CommandRun& run);     // bufr
 void declareSafCommands(CLI::App& app, CommandRun& run);      // saf
+void declareProfileCommands(CLI::App& app, CommandRun& run);  // profile
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -50,6 +51,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSunCommands,
     declareBufrCommands,
     declareSafCommands,
+    declareProfileCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,
