@@ -87,6 +87,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addStatsCommands();
     addAnimationCommands();
     addGribCommands();
+    addSafCommands();
     addSeriesCommands();
     addCloudCommands();
     addSunCommands();

@@ -16,6 +16,7 @@
 #include "viewer/analysis/time_series.h"
 #include "viewer/analysis/cloud_table.h"
 #include "viewer/formats/grib_session.h"
+#include "viewer/formats/ui/saf_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -245,6 +246,15 @@ private:
     DustSettingsWindow* dustSettings();  // made on first use
     DustSettingsWindow* dustSettings_ = nullptr;
     bool dustOn_ = false;
+
+    // SAF products (main_window_saf.cpp): "Land SAF" and "O3 SAF" share the chosen file.
+    void addSafCommands();
+    void openSafWindow(SafWindow::Kind kind);
+    bool chooseSafFile(SafWindow* window);
+    void drawSaf(SafWindow* window);
+    SafWindow* landSafWindow_ = nullptr;
+    SafWindow* ozoneSafWindow_ = nullptr;
+    std::filesystem::path safFile_;
 
     // Menu commands by "Menu/Caption", and one caption setter per main-menu entry.
     std::map<std::string, std::function<void()>> commands_;

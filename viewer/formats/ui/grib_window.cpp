@@ -4,11 +4,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -16,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "viewer/compose/colour_scale.h"
+#include "viewer/formats/ui/image_label.h"
 
 namespace tesmar::ui {
 
@@ -23,20 +22,6 @@ namespace {
 
 constexpr const char* kThinLine = "------------";
 constexpr const char* kThickLine = "============";
-
-// The colour bar: the 256 colours of the scale, one column each, 25 pixels high.
-QLabel* colourBar() {
-    const auto scale = compose::scaleImage(false);
-    QImage image(scale.width, scale.height, QImage::Format_RGB888);
-    for (int y = 0; y < scale.height; ++y)
-        for (int x = 0; x < scale.width; ++x) {
-            const auto* p = scale.pixel(x, y);
-            image.setPixelColor(x, y, QColor(p[0], p[1], p[2]));
-        }
-    auto* bar = new QLabel;
-    bar->setPixmap(QPixmap::fromImage(image));
-    return bar;
-}
 
 }  // namespace
 
@@ -86,7 +71,7 @@ GribWindow::GribWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* barLayout = new QVBoxLayout(colourBar_);
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addWidget(new QLabel("Temperature (kelvin)"));
-    barLayout->addWidget(colourBar());
+    barLayout->addWidget(imageLabel(compose::scaleImage(false)));
     layout->addWidget(colourBar_);
 
     contourControls_ = new QWidget;
