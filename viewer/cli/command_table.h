@@ -37,6 +37,7 @@ void declareCloudTopCommands(CLI::App& app, CommandRun& run); // cloudtops
 void declareSunCommands(CLI::App& app, CommandRun& run);      // glint, suntrack
 void declareBufrCommands(CLI::App& app, CommandRun& run);     // bufr
 void declareSafCommands(CLI::App& app, CommandRun& run);      // saf
+void declareOzoneCommands(CLI::App& app, CommandRun& run);    // ozone
 void declareProfileCommands(CLI::App& app, CommandRun& run);  // profile
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
@@ -51,6 +52,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSunCommands,
     declareBufrCommands,
     declareSafCommands,
+    declareOzoneCommands,
     declareProfileCommands,
 };
 
