@@ -107,9 +107,11 @@ inline Bytes compressedData(const std::vector<int>& widths, const ElementValues&
             w.ones(widths[e]), w.put(0, 6);
             continue;
         }
+        // An all-ones increment means missing, so the largest increment must stay below it.
+        const auto range = *high - *low;
         int n = 0;
-        while (allOnes(n) < *high - *low + (missing ? 1 : 0)) ++n;
-        if (n == 0 && missing) n = 1;
+        if (range > 0 || missing)
+            while (allOnes(n) <= range) ++n;
         w.put(*low, widths[e]), w.put(static_cast<std::uint64_t>(n), 6);
         for (int s = 0; s < subsets; ++s) v[s] ? w.put(*v[s] - *low, n) : w.ones(n);
     }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "common/json_output.h"
 #include "tests/formats/bufr_writer.h"
 #include "tests/support/json_out.h"
 #include "tests/support/temp_dir.h"
@@ -175,5 +176,178 @@ TEST(BufrCommand, RefusedFilesAndOptions) {
         EXPECT_EQ(run.out, "") << c.says;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+namespace {
+
+// A compressed message of `product` whose observations are given by element number.
+Bytes productFile(tesmar::formats::BufrProduct product, int X, int Y, const ElementValues& v,
+                  int subsets) {
+    tesmar::formats::BufrMessage m;
+    m.F = 3, m.X = X, m.Y = Y;
+    const auto layout = tesmar::formats::productLayout(product, m, {});
+    std::vector<int> widths;
+    for (const auto& e : layout->layout.entries) widths.push_back(e.width);
+    return message(
+        {.subsets = subsets, .F = 3, .X = X, .Y = Y, .data = compressedData(widths, v, subsets)});
+}
+
+// HIRS soundings around 10 E 45 N, channel 1 (element 37 + 6) at 278.45 K and 280 K, a
+// third without its temperature, on a 3 × 3 patch for the isolines.
+Bytes soundingFile() {
+    ElementValues v;
+    for (int lat = 44; lat <= 46; ++lat)
+        for (int lon = 9; lon <= 11; ++lon) {
+            v[22].push_back(codedLatitude(lat));
+            v[23].push_back(codedLongitude(lon));
+            v[37 + 6 * 1].push_back(lat == 45 && lon == 10 ? 27845
+                                    : lat == 44 && lon == 9
+                                        ? std::nullopt
+                                        : std::optional<std::uint64_t>(27900 + 50 * (lat - 44)));
+        }
+    return productFile(tesmar::formats::BufrProduct::Sounding, 10, 8, v, 9);
+}
+
+// One motion vector at 10 E 45 N: 500 hPa, blowing from the east at 15.5 m/s.
+Bytes amvFile() {
+    const ElementValues v = {{12, {codedLatitude(45)}},
+                             {13, {codedLongitude(10)}},
+                             {16, {5000}},
+                             {17, {90}},
+                             {18, {155}}};
+    return productFile(tesmar::formats::BufrProduct::Amv, 10, 14, v, 1);
+}
+
+std::string nativeEurope(const TempDir& dir) {
+    return dir.native("europe.nat", testing_support::smallStandard(3150, 3400)).string();
+}
+
+testing_support::TesmarRun overlay(const std::string& nat, const std::string& bufr,
+                                   const std::string& png, std::vector<std::string> more) {
+    std::vector<std::string> a{"bufr-overlay", nat,  bufr, "--channel", "9",
+                               "--centre",     "10", "45", "--out",     png};
+    a.insert(a.end(), more.begin(), more.end());
+    return runTesmar(a);
+}
+
+}  // namespace
+
+TEST(BufrOverlayCommand, ProductsDrawnOverThePicture) {
+    TempDir dir;
+    const auto nat = nativeEurope(dir);
+    dir.write("s.bufr", text(soundingFile()));
+    dir.write("gii.bufr", text(giiFile()));
+    dir.write("amv.bufr", text(amvFile()));
+    dir.write("iasi.bufr", text(iasiFile()));
+    const auto png = (dir / "o.png").string();
+    using station::Json;
+    const struct {
+        std::string bufr;
+        std::vector<std::string> more;
+        int kept, drawn;
+        Json limits;
+        bool contours;
+        Json notice;
+    } cases[] = {
+        // The fields 270/290 hold the data (278.45 .. 280.00 K): they become its rounded ends.
+        {"s.bufr",
+         {"--product", "sounding", "--sounding-channel", "1"},
+         8,
+         8,
+         Json::array({278, 280}),
+         false,
+         Json()},
+        {"s.bufr",
+         {"--product", "sounding", "--type", "dots", "--fix", "--limits", "270", "279"},
+         8,
+         3,
+         Json::array({270, 279}),
+         false,
+         Json()},
+        {"s.bufr",
+         {"--product", "sounding", "--sparse", "2"},
+         8,
+         2,
+         Json::array({278, 280}),
+         false,
+         Json()},
+        {"s.bufr",
+         {"--product", "sounding", "--type", "isolines", "--fix", "--limits", "278", "281",
+          "--levels", "4", "--colour", "red"},
+         8,
+         8,
+         Json::array({278, 281}),
+         true,
+         Json()},
+        {"gii.bufr",
+         {"--product", "gii", "--index", "3", "--type", "dots"},
+         1,
+         1,
+         Json::array({5, 5}),
+         false,
+         Json()},  // the lifted index coded 25 at 40 N 3 W; one value, limits left equal
+        {"amv.bufr", {"--product", "amv"}, 1, 1, Json::array({0, 1000}), false, Json()},
+        {"iasi.bufr",
+         {"--product", "iasi"},
+         1,
+         0,
+         Json::array({270, 310}),
+         false,
+         "IASI data close to (60,-30)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.more));
+        std::filesystem::remove(png);
+        const auto r = overlay(nat, (dir / c.bufr).string(), png, c.more);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto j = jsonOut(r.out);
+        EXPECT_EQ(j["out"], png);
+        EXPECT_TRUE(std::filesystem::exists(png));
+        EXPECT_EQ(j["product"], c.more[1]);
+        EXPECT_EQ(j["kept"], c.kept);
+        EXPECT_EQ(j["drawn"], c.drawn);
+        EXPECT_EQ(j["limits"], c.limits);
+        EXPECT_EQ(j["contours"].get<int>() > 0, c.contours);
+        EXPECT_EQ(j["notice"], c.notice);
+        EXPECT_GE(j["marks"].get<int>(), 1 + c.drawn);  // the caption at least
+        if (c.more[1] == "sounding") {
+            EXPECT_EQ(j["channel"], 1);
+        }
+    }
+}
+
+TEST(BufrOverlayCommand, RefusalsAndBadOptions) {
+    TempDir dir;
+    const auto nat = nativeEurope(dir);
+    dir.write("gii.bufr", text(giiFile()));
+    const auto gii = (dir / "gii.bufr").string();
+    const auto png = (dir / "p.png").string();
+    const struct {
+        std::string bufr;
+        std::vector<std::string> more;
+        int code;
+        std::string says;
+    } cases[] = {
+        {gii, {"--product", "gii", "--zoom", "400", "300"}, 1, "not enabled on zoomed images"},
+        {gii, {"--product", "amv"}, 1, "gii.bufr: it holds no amv message"},
+        {(dir / "none.bufr").string(), {"--product", "gii"}, 1, "none.bufr: cannot be opened"},
+        {gii, {"--product", "radar"}, 2, "BUFR product"},
+        {gii, {"--product", "amv", "--type", "dots"}, 2, "--type, --levels and --fix"},
+        {gii, {"--product", "iasi", "--sparse", "2"}, 2, "--sparse is not for IASI"},
+        {gii, {"--product", "gii", "--sounding-channel", "2"}, 2, "--sounding-channel is for"},
+        {gii, {"--product", "sounding", "--index", "2"}, 2, "--index is for"},
+        {gii, {"--product", "gii", "--fix"}, 2, "--fix needs --limits"},
+        {gii, {"--product", "gii", "--limits", "1.5", "3"}, 2, "limit"},
+        {gii, {"--product", "gii", "--type", "contours"}, 2, "display type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.more));
+        const auto r = overlay(nat, c.bufr, png, c.more);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(png));
     }
 }
