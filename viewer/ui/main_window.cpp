@@ -88,6 +88,8 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addAnimationCommands();
     addGribCommands();
     addSafCommands();
+    addBufrCommands();
+    addOzoneCommands();
     addSeriesCommands();
     addCloudCommands();
     addSunCommands();

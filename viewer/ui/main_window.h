@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include "viewer/compose/temporal_stats.h"
 #include "viewer/analysis/time_series.h"
 #include "viewer/analysis/cloud_table.h"
+#include "viewer/formats/bufr_layouts.h"
 #include "viewer/formats/grib_session.h"
 #include "viewer/formats/ui/saf_window.h"
 
@@ -42,6 +44,8 @@ class HritWindow;
 class AnimationWindow;
 class SequenceWindow;
 class GribWindow;
+class BufrWindow;
+class ProfileWindow;
 class FireWindow;
 class TimeDisplayWindow;
 class CloudLimitsWindow;
@@ -255,6 +259,25 @@ private:
     SafWindow* landSafWindow_ = nullptr;
     SafWindow* ozoneSafWindow_ = nullptr;
     std::filesystem::path safFile_;
+
+    // BUFR products (main_window_bufr.cpp): one window and one file per product; the IASI
+    // window's soundings feed the profile view, whose "Profile" entry shows in the picture's
+    // context menu while they are there.
+    void addBufrCommands();
+    void openBufrWindow(formats::BufrProduct product);
+    bool chooseBufrFile(BufrWindow* window);
+    void displayBufr(BufrWindow* window);
+    void startProfile();
+    void profileClick(int x, int y);
+    void endProfile();
+    std::array<BufrWindow*, 5> bufrWindows_{};
+    std::array<std::filesystem::path, 5> bufrFiles_;
+    ProfileWindow* profileWindow_ = nullptr;
+    bool profileEntry_ = false;
+
+    // The ozone estimate over channel 9 (main_window_ozone.cpp).
+    void addOzoneCommands();
+    void msgOzone();
 
     // Menu commands by "Menu/Caption", and one caption setter per main-menu entry.
     std::map<std::string, std::function<void()>> commands_;

@@ -28,6 +28,10 @@ void MainWindow::addDustCommands() {
         QMenu menu;
         QAction* dust = menu.addAction(dustOn_ ? "End Dust" : "Dust");
         connect(dust, &QAction::triggered, this, [this] { toggleDust(); });
+        if (profileEntry_) {
+            QAction* profile = menu.addAction("Profile");
+            connect(profile, &QAction::triggered, this, [this] { startProfile(); });
+        }
         menu.exec(picture_->mapToGlobal(at));
     });
     connect(picture_, &PictureView::clicked, this, [this](int x, int y) { viewer_->pictureClicked(x, y); });
