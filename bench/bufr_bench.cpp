@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "tests/formats/bufr_writer.h"
+#include "tools/synth/bufr_writer.h"
 #include "tests/support/scene_facts.h"
 #include "viewer/display/picture_geometry.h"
 #include "viewer/formats/bufr_drawing.h"
@@ -15,7 +15,7 @@
 namespace {
 
 using namespace tesmar;
-using namespace bufr_testing;
+using namespace bufr_synth;
 
 constexpr int kObservations = 769'999, kPerMessage = 64'000;
 

@@ -208,6 +208,18 @@ if gii=$("$tesmar" bufr "$station/bufrs/gii_$slot.bufr" --product gii --index 1)
 else
     echo "demo: the BUFR product was not read (the line above says why); the demo goes on"
 fi
+if drawn=$("$tesmar" bufr-overlay "$scene" "$station/bufrs/gii_$slot.bufr" --product gii --index 1 --type isolines --levels 8 --colour red --channel 9 --centre 10 45 --scope 2 --dir "$station" --out "$station/creas/demo_gii.png"); then
+    echo "$drawn"
+else
+    echo "demo: the instability isolines were not drawn (the line above says why); the demo goes on"
+fi
+echo "== IASI soundings over Europe ($station/bufrs/), the profile at 4E 44N as the profile view plots it"
+"$build/tools/synth/bufrsynth" --iasi "$station/bufrs/iasi_$slot.bufr"
+if profile=$("$tesmar" profile "$station/bufrs/iasi_$slot.bufr" --lon 4 --lat 44); then
+    echo "${profile:0:300} ..."
+else
+    echo "demo: the IASI profile was not read (the line above says why); the demo goes on"
+fi
 
 echo
 echo "== a Land SAF product: synthetic land-surface temperature over Europe in HDF5 ($station/safs/), read at three places"
@@ -221,6 +233,14 @@ if drawn=$("$tesmar" saf-overlay "$scene" "$lst" --channel 9 --centre 10 45 --sc
     echo "$drawn"
 else
     echo "demo: the Land SAF product was not drawn (the line above says why); the demo goes on"
+fi
+
+echo
+echo "== the ozone estimate of channels 8 and 9 over Europe ($station/creas/demo_ozone.png)"
+if ozone=$("$tesmar" ozone "$scene" --centre 10 45 --scope 2 --dir "$station" --lon 10 --lat 45 --out "$station/creas/demo_ozone.png"); then
+    echo "${ozone:0:300} ... ${ozone: -120}"
+else
+    echo "demo: the ozone estimate was not made (the line above says why); the demo goes on"
 fi
 
 echo

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/formats/bufr_writer.h"
+#include "tools/synth/bufr_writer.h"
 
 using namespace tesmar::formats;
-using namespace bufr_testing;
+using namespace bufr_synth;
 
 namespace {
 

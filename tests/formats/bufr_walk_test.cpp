@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/formats/bufr_writer.h"
+#include "tools/synth/bufr_writer.h"
 #include "viewer/formats/bufr_bits.h"
 
 using namespace tesmar::formats;
-using namespace bufr_testing;
+using namespace bufr_synth;
 
 namespace {
 

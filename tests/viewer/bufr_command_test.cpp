@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "common/json_output.h"
-#include "tests/formats/bufr_writer.h"
+#include "tools/synth/bufr_writer.h"
 #include "tests/support/json_out.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tesmar_run.h"
 #include "viewer/formats/bufr_layouts.h"
 
-using namespace bufr_testing;
+using namespace bufr_synth;
 using testing_support::jsonOut;
 using testing_support::runTesmar;
 using testing_support::TempDir;

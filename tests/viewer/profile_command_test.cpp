@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/formats/iasi_writer.h"
+#include "tools/synth/iasi_writer.h"
 #include "tests/support/json_out.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tesmar_run.h"
 
-using namespace bufr_testing;
+using namespace bufr_synth;
 using testing_support::jsonOut;
 using testing_support::runTesmar;
 using testing_support::saidInOneLine;
@@ -19,8 +19,9 @@ std::string iasiFile() {
     const Bytes b = joined(
         {iasiMessage({.latitude = 40.25, .longitude = -3.75,
                       .temperature = {{8500000, 28315}, {5000000, std::nullopt}},
-                      .humidity = {{8500000, 123456}}}),
-         iasiMessage({.latitude = 10, .longitude = 20, .temperature = {{1000000, 22000}}, .humidity = {}})});
+                      .humidity = {{8500000, 123456}},
+                      .surfaceTenths = 2900}),
+         iasiMessage({.latitude = 10, .longitude = 20, .temperature = {{1000000, 22000}}, .humidity = {}, .surfaceTenths = 0})});
     return std::string(b.begin(), b.end());
 }
 

@@ -2,6 +2,9 @@
 // from its own BUFR sample: one compressed message of the product's layout with a point every
 // degree over Europe and the Mediterranean, the K index high over the warm south-east and low
 // over the cool north-west, so the numbers drawn over the picture vary.
+// bufrsynth --iasi OUT.bufr: synthetic IASI temperature and humidity soundings every two degrees
+// over Europe, written bit by bit in the product's layout (ecCodes has no tables for it): 20
+// levels from 1000 to 50 hPa, warmer and moister to the south.
 
 #include <eccodes.h>
 
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/synth/iasi_writer.h"
+
 namespace {
 
 bool ok(int err, const char* what) {
@@ -19,11 +24,59 @@ bool ok(int err, const char* what) {
     return false;
 }
 
+// Under a temporary name until complete, so the station never reads half a file.
+bool writeWhole(const char* path, const void* bytes, std::size_t size) {
+    const std::string temporary = std::string(path) + ".part";
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        written = static_cast<bool>(
+            out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size)));
+    }
+    if (!written || std::rename(temporary.c_str(), path) != 0) {
+        std::remove(temporary.c_str());
+        std::fprintf(stderr, "bufrsynth: %s could not be written\n", path);
+        return false;
+    }
+    return true;
+}
+
+int writeIasi(const char* path) {
+    bufr_synth::Bytes file;
+    int soundings = 0;
+    for (int y = 36; y <= 60; y += 2)
+        for (int x = -10; x <= 30; x += 2) {
+            const double warmth = (x + 10) / 40.0 - (y - 36) / 24.0;  // -1 north-west .. 1 south-east
+            bufr_synth::IasiSounding s{.latitude = static_cast<double>(y),
+                                       .longitude = static_cast<double>(x),
+                                       .temperature = {},
+                                       .humidity = {},
+                                       .surfaceTenths = static_cast<std::uint64_t>(2880 + 120 * warmth)};
+            for (int l = 0; l < 20; ++l) {
+                const double hPa = 1000 - 50 * l;
+                const double height = 7.3 * std::log(1000 / hPa);  // km, scale height 7.3 km
+                // A lapse rate of 6.5 K/km up to the tropopause near 11 km, isothermal above.
+                const double kelvin = 283 + 8 * warmth - 6.5 * std::min(height, 11.0);
+                const double ppm = (300 + 150 * warmth) * std::exp(-height / 2.2) + 4;
+                const auto coordinate = static_cast<std::uint64_t>(hPa * 10000);
+                s.temperature.push_back({coordinate, static_cast<std::uint64_t>(std::lround(kelvin * 100))});
+                s.humidity.push_back({coordinate, static_cast<std::uint64_t>(std::lround(ppm * 100))});
+            }
+            const auto message = bufr_synth::iasiMessage(s);
+            file.insert(file.end(), message.begin(), message.end());
+            ++soundings;
+        }
+    if (!writeWhole(path, file.data(), file.size())) return 1;
+    std::printf("%s: %zu bytes, %d soundings\n", path, file.size(), soundings);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--iasi") return writeIasi(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: bufrsynth OUT.bufr\n");
+        std::fprintf(stderr, "usage: bufrsynth OUT.bufr | bufrsynth --iasi OUT.bufr\n");
         return 2;
     }
     std::vector<double> lat, lon, k, ko, lifted, buoyancy, water;
@@ -58,18 +111,9 @@ int main(int argc, char** argv) {
                       set("parcelLiftedIndexTo500Hpa", lifted) && set("maximumBuoyancy", buoyancy) &&
                       set("precipitableWater", water) && ok(codes_set_long(h, "pack", 1), "pack") &&
                       ok(codes_get_message(h, &bytes, &size), "message");
-    const std::string temporary = std::string(argv[1]) + ".part";
-    bool written = false;
-    if (made) {
-        std::ofstream out(temporary, std::ios::binary);
-        written = static_cast<bool>(out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size)));
-    }
+    const bool written = made && writeWhole(argv[1], bytes, size);
     codes_handle_delete(h);
-    if (!written || std::rename(temporary.c_str(), argv[1]) != 0) {
-        std::remove(temporary.c_str());
-        std::fprintf(stderr, "bufrsynth: %s could not be written\n", argv[1]);
-        return 1;
-    }
+    if (!written) return 1;
     std::printf("%s: %zu bytes, %zu observations\n", argv[1], size, lat.size());
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Small BUFR messages built bit by bit for the tests: the sections around a data section, and
-// data sections in the compressed and uncompressed forms of a layout of element widths.
+// Small BUFR messages built bit by bit for the tests, the benchmarks and the demo: the sections
+// around a data section, and data sections in the compressed and uncompressed forms of a layout
+// of element widths.
 
 #include <cmath>
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace bufr_testing {
+namespace bufr_synth {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -178,4 +179,4 @@ inline Bytes radarData(const std::vector<std::vector<std::vector<std::uint64_t>>
     return w.bytes();
 }
 
-}  // namespace bufr_testing
+}  // namespace bufr_synth

@@ -1,20 +1,21 @@
 #pragma once
-// IASI sounding messages for the profile tests: one observation a message, at a chosen place,
-// with chosen levels in both profiles (a missing value coded all ones).
+// IASI sounding messages for the profile tests and the demo: one observation a message, at a
+// chosen place, with chosen levels in both profiles (a missing value coded all ones).
 
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "tests/formats/bufr_writer.h"
+#include "tools/synth/bufr_writer.h"
 #include "viewer/formats/bufr_layouts.h"
 
-namespace bufr_testing {
+namespace bufr_synth {
 
 struct IasiSounding {
     double latitude = 0, longitude = 0;
     using Level = std::pair<std::uint64_t, std::optional<std::uint64_t>>;  // coordinate, value
     std::vector<Level> temperature, humidity;
+    std::uint64_t surfaceTenths = 0;  // the skin temperature the window colours, tenths of a kelvin
 };
 
 inline Bytes iasiMessage(const IasiSounding& s) {
@@ -31,6 +32,7 @@ inline Bytes iasiMessage(const IasiSounding& s) {
         if (e.group.empty()) {
             element(number == 13   ? codedLatitude(s.latitude)
                     : number == 14 ? codedLongitude(s.longitude)
+                    : number == 35 ? s.surfaceTenths
                                    : 0,
                     e.width);
             continue;
@@ -43,4 +45,4 @@ inline Bytes iasiMessage(const IasiSounding& s) {
     return message({.subsets = 1, .F = 3, .X = 40, .Y = 7, .data = w.bytes()});
 }
 
-}  // namespace bufr_testing
+}  // namespace bufr_synth
