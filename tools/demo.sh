@@ -223,7 +223,9 @@ fi
 
 echo
 echo "== a Land SAF product: synthetic land-surface temperature over Europe in HDF5 ($station/safs/), read at three places"
-lst=$("$build/tools/synth/safsynth" "$station/safs" "$slot")
+safs=$("$build/tools/synth/safsynth" "$station/safs" "$slot")
+lst=$(sed -n 1p <<< "$safs")
+o3=$(sed -n 2p <<< "$safs")
 if values=$("$tesmar" saf "$lst" --lonlat 2 47 --lonlat 5 36 --lonlat 25 55); then
     echo "$values"
 else
@@ -233,6 +235,12 @@ if drawn=$("$tesmar" saf-overlay "$scene" "$lst" --channel 9 --centre 10 45 --sc
     echo "$drawn"
 else
     echo "demo: the Land SAF product was not drawn (the line above says why); the demo goes on"
+fi
+echo "== a total-ozone product of a polar orbiter in HDF5 ($station/safs/), its observations as dots over channel 9"
+if drawn=$("$tesmar" saf-overlay "$scene" "$o3" --channel 9 --centre 10 45 --scope 2 --dir "$station" --out "$station/creas/demo_o3.png"); then
+    echo "$drawn"
+else
+    echo "demo: the ozone product was not drawn (the line above says why); the demo goes on"
 fi
 
 echo
