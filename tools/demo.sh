@@ -213,6 +213,13 @@ if drawn=$("$tesmar" bufr-overlay "$scene" "$station/bufrs/gii_$slot.bufr" --pro
 else
     echo "demo: the instability isolines were not drawn (the line above says why); the demo goes on"
 fi
+echo "== motion vectors over Europe ($station/bufrs/), drawn over channel 9 ($station/creas/demo_amv.png)"
+"$build/tools/synth/bufrsynth" --amv "$station/bufrs/amv_$slot.bufr"
+if drawn=$("$tesmar" bufr-overlay "$scene" "$station/bufrs/amv_$slot.bufr" --product amv --channel 9 --centre 10 45 --scope 2 --dir "$station" --out "$station/creas/demo_amv.png"); then
+    echo "$drawn"
+else
+    echo "demo: the motion vectors were not drawn (the line above says why); the demo goes on"
+fi
 echo "== IASI soundings over Europe ($station/bufrs/), the profile at 4E 44N as the profile view plots it"
 "$build/tools/synth/bufrsynth" --iasi "$station/bufrs/iasi_$slot.bufr"
 if profile=$("$tesmar" profile "$station/bufrs/iasi_$slot.bufr" --lon 4 --lat 44); then

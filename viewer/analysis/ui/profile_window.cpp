@@ -43,6 +43,7 @@ ProfileWindow::ProfileWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     top->setLabelsColor(QColor(0, 160, 0));
     auto* left = new QValueAxis;
     left->setReverse(true);  // the vertical coordinate grows downwards, as pressure does
+    left->setRange(0, 1000);  // until a sounding gives its own levels
     left->setLabelFormat("%'d");
     chart_->addAxis(bottom, Qt::AlignBottom);
     chart_->addAxis(top, Qt::AlignTop);
