@@ -97,7 +97,7 @@ TEST(BufrProducts, MessagesPassedOver) {
     };
     const std::vector<Case> cases = {
         {"another product first", joined({other, gii}), {"another product", "read"}, ""},
-        {"only another product", other, {"another product"}, "it holds no gii message"},
+        {"only another product", other, {"another product"}, "it holds no instability (GII) message"},
         {"cut short",
          cut,
          {"its length 114 runs past the file's end"},
@@ -106,7 +106,7 @@ TEST(BufrProducts, MessagesPassedOver) {
         {"empty data section",
          message({.subsets = 3, .F = 3, .X = 1, .Y = 71, .data = {}}),
          {"the data section ends inside element 1"},
-         "no gii message could be read: the data section ends inside element 1"},
+         "no instability (GII) message could be read: the data section ends inside element 1"},
     };
     for (const auto& c : cases) {
         const auto r = readBufrProduct(c.file, BufrProduct::Gii, {}, false);

@@ -153,7 +153,7 @@ TEST(BufrCommand, RefusedFilesAndOptions) {
         {{"bufr", file("cut.bufr"), "--product", "gii"},
          1,
          "cut.bufr: no message could be read: its length"},
-        {{"bufr", file("gii.bufr"), "--product", "amv"}, 1, "gii.bufr: it holds no amv message"},
+        {{"bufr", file("gii.bufr"), "--product", "amv"}, 1, "gii.bufr: it holds no motion-vector (AMV) message"},
         {{"bufr", file("gii.bufr"), "--product", "radar", "--dir", dir.path().string()},
          1,
          "gii.bufr: "},
@@ -330,7 +330,7 @@ TEST(BufrOverlayCommand, RefusalsAndBadOptions) {
         std::string says;
     } cases[] = {
         {gii, {"--product", "gii", "--zoom", "400", "300"}, 1, "not enabled on zoomed images"},
-        {gii, {"--product", "amv"}, 1, "gii.bufr: it holds no amv message"},
+        {gii, {"--product", "amv"}, 1, "gii.bufr: it holds no motion-vector (AMV) message"},
         {(dir / "none.bufr").string(), {"--product", "gii"}, 1, "none.bufr: cannot be opened"},
         {gii, {"--product", "radar"}, 2, "BUFR product"},
         {gii, {"--product", "amv", "--type", "dots"}, 2, "--type, --levels and --fix"},

@@ -114,15 +114,29 @@ RadarReading readBufrRadar(std::span<const std::uint8_t> file) {
     return r;
 }
 
+namespace {
+// The product in words, as the user knows it.
+std::string productWords(BufrProduct product) {
+    switch (product) {
+        case BufrProduct::Sounding: return "sounding (ATOVS)";
+        case BufrProduct::Amv: return "motion-vector (AMV)";
+        case BufrProduct::Gii: return "instability (GII)";
+        case BufrProduct::Iasi: return "IASI sounding";
+        case BufrProduct::Radar: return "radar composite";
+    }
+    return nameOf(product);
+}
+}  // namespace
+
 std::string whyNothingRead(const std::vector<ReadMessage>& messages, BufrProduct product) {
     if (messages.empty()) return "not a BUFR file (no message found)";
     for (const auto& m : messages)
         if (m.message.sound() && carriesProduct(product, m.message))
-            return "no " + nameOf(product) + " message could be read: " + m.status;
+            return "no " + productWords(product) + " message could be read: " + m.status;
     const bool anySound = std::any_of(messages.begin(), messages.end(),
                                       [](const ReadMessage& m) { return m.message.sound(); });
     if (!anySound) return "no message could be read: " + messages.front().status;
-    return "it holds no " + nameOf(product) + " message";
+    return "it holds no " + productWords(product) + " message";
 }
 
 }  // namespace tesmar::formats
