@@ -402,6 +402,9 @@ void MainWindow::showPicture() {
 void MainWindow::enablePictureCommands() {
     for (auto& [path, action] : actions_)
         if (action->data().toBool() && commands_.count(path)) action->setEnabled(true);
+    // The ozone estimate fits channel 8 against channel 9: it waits for a file holding both.
+    if (auto it = actions_.find("Merge/MSG Ozone"); it != actions_.end())
+        it->second->setEnabled(viewer_->scene.channelPresent(8) && viewer_->scene.channelPresent(9));
 }
 
 void MainWindow::openImage() {
