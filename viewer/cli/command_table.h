@@ -39,6 +39,7 @@ void declareBufrCommands(CLI::App& app, CommandRun& run);     // bufr
 void declareSafCommands(CLI::App& app, CommandRun& run);      // saf
 void declareOzoneCommands(CLI::App& app, CommandRun& run);    // ozone
 void declareProfileCommands(CLI::App& app, CommandRun& run);  // profile
+void declareDropletCommands(CLI::App& app, CommandRun& run);  // droplet
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -54,6 +55,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSafCommands,
     declareOzoneCommands,
     declareProfileCommands,
+    declareDropletCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,

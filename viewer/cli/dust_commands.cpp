@@ -2,7 +2,6 @@
 // of `show` (or over the square of display points around it), and one walk of the layer model,
 // as JSON, with no display.
 
-#include <charconv>
 #include <ostream>
 
 #include "common/clock.h"
@@ -31,12 +30,6 @@ struct DustOptions {
     DustSettings settings;
     bool byHeight = false, oldTd = false;
 };
-
-std::string shortest(double v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, ec == std::errc{} ? end : buf);
-}
 
 Json fitted(const DustResult& r, double v) {
     return r.fitted ? Json(v) : Json();
@@ -120,7 +113,7 @@ Json pointJson(int x, int y, const DustResult& r, bool trace) {
 // The area's pixels painted on the picture, one display point each.
 int dust(const DustOptions& o, CommandRun& run) {
     ShowOptions show = o.show;
-    if (!show.picture.hasCentre()) show.picture.centre = {shortest(o.lon), shortest(o.lat)};
+    centreOnPoint(show, o.lon, o.lat);
     if (show.kind == "single" && !show.picture.hasChannel()) show.picture.channel = "9";
     if (show.kind == "hrv" || show.kind == "hrv-colour" || show.picture.channel == "12")
         return fail(run.err, kHrvDustText);

@@ -1,5 +1,6 @@
 #include "viewer/cli/shown_picture.h"
 
+#include <charconv>
 #include <ostream>
 
 #include "common/clock.h"
@@ -74,6 +75,17 @@ void declareShowOptions(CLI::App& c, ShowOptions& o, unsigned groups) {
         ->check(within(-1e6, 1e6, "a value"));
     o.picture.declare(c, groups);
     c.get_option("--centre")->required();
+}
+
+void centreOnPoint(ShowOptions& o, double lon, double lat) {
+    if (o.picture.hasCentre()) return;
+    // The entries take texts; the shortest text that reads back as the same number.
+    const auto text = [](double v) {
+        char buf[32];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        return std::string(buf, ec == std::errc{} ? end : buf);
+    };
+    o.picture.centre = {text(lon), text(lat)};
 }
 
 std::optional<int> makeShownPicture(Viewer& v, CommandHost& host, const ShowOptions& o, CommandRun& run) {

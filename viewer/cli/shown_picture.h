@@ -31,6 +31,9 @@ struct ShowOptions {
 // Declares FILE.nat, --out, --kind, --dir, --ihs, --slice and the picture groups; --centre is
 // required.
 void declareShowOptions(CLI::App& c, ShowOptions& o, unsigned groups);
+// A point tool's picture: centred on its point unless --centre was given.
+void centreOnPoint(ShowOptions& o, double lon, double lat);
+
 // The footer that explains the kinds and the picture options.
 extern const char* const kShowFooter;
 
