@@ -96,6 +96,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     buildMenus();
     setCentralWidget(buildControls());
     addDustCommands();  // on the picture, which the controls hold
+    addDropletCommands();
     // As large as the desktop's picture wants, but never larger than the screen.
     QSize start(1240, 880);
     if (const QScreen* s = QGuiApplication::primaryScreen()) start = start.boundedTo(s->availableGeometry().size());

@@ -16,6 +16,7 @@
 #include "viewer/compose/temporal_stats.h"
 #include "viewer/analysis/time_series.h"
 #include "viewer/analysis/cloud_table.h"
+#include "viewer/analysis/droplet.h"
 #include "viewer/formats/bufr_layouts.h"
 #include "viewer/formats/grib_session.h"
 #include "viewer/formats/ui/saf_window.h"
@@ -46,6 +47,7 @@ class SequenceWindow;
 class GribWindow;
 class BufrWindow;
 class ProfileWindow;
+class DropletWindow;
 class FireWindow;
 class TimeDisplayWindow;
 class CloudLimitsWindow;
@@ -278,6 +280,19 @@ private:
     // The ozone estimate over channel 9 (main_window_ozone.cpp).
     void addOzoneCommands();
     void msgOzone();
+
+    // Drop size (main_window_droplet.cpp): "Droplet" in the picture's context menu takes the
+    // click; the counts of the last click's pictures stay for "display not changed" and for
+    // the chart's selections, coloured by the count of selections.
+    void addDropletCommands();
+    void startDroplet();
+    void dropletClick(int x, int y);
+    void dropletSelection(analysis::DropletSelection s);
+    DropletWindow* dropletWindow();  // made on first use
+    DropletWindow* dropletWindow_ = nullptr;
+    std::optional<analysis::CellCounts> dropletKept_;
+    std::optional<analysis::DropletClick> dropletClick_;
+    int selections_ = 0;
 
     // Menu commands by "Menu/Caption", and one caption setter per main-menu entry.
     std::map<std::string, std::function<void()>> commands_;

@@ -28,6 +28,8 @@ void MainWindow::addDustCommands() {
         QMenu menu;
         QAction* dust = menu.addAction(dustOn_ ? "End Dust" : "Dust");
         connect(dust, &QAction::triggered, this, [this] { toggleDust(); });
+        QAction* droplet = menu.addAction("Droplet");
+        connect(droplet, &QAction::triggered, this, [this] { startDroplet(); });
         if (profileEntry_) {
             QAction* profile = menu.addAction("Profile");
             connect(profile, &QAction::triggered, this, [this] { startProfile(); });

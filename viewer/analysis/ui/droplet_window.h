@@ -1,0 +1,60 @@
+#pragma once
+// The "Drop size" window: the chart of the last droplet click (3.9 um reflectance against
+// temperature, or against the 1.6 um albedo), its labels, the square's scope and the two
+// options, and a two-corner selection on the chart that the viewer marks on the picture.
+
+#include <QWidget>
+#include <array>
+
+#include "viewer/analysis/droplet.h"
+
+class QChart;
+class QChartView;
+class QCheckBox;
+class QLabel;
+class QScatterSeries;
+class QSlider;
+class QValueAxis;
+
+namespace tesmar::ui {
+
+class DropletWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit DropletWindow(QWidget* parent = nullptr);
+
+    int scope() const;
+    bool keepDisplay() const;  // "display not changed"
+    bool vsNir() const;        // "better display 3 vs 4-reflected"
+    void showResult(const analysis::DropletResult& result);
+    // Outlines a selection on the chart in its colour (twice, the second a pixel lower right).
+    void markSelection(const analysis::DropletSelection& s, display::Rgb colour);
+    void say(const QString& text);
+
+signals:
+    // The second corner was clicked: the selection in chart values.
+    void selected(analysis::DropletSelection selection);
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void modeChanged();
+
+    QChart* chart_ = nullptr;
+    QChartView* view_ = nullptr;
+    QValueAxis* axisY_ = nullptr;
+    std::array<QScatterSeries*, 4> classes_{};  // one series per temperature class
+    QSlider* scope_ = nullptr;
+    QCheckBox* keep_ = nullptr;
+    QCheckBox* nir_ = nullptr;
+    std::array<QLabel*, 4> labels_{};
+    QLabel* prompt_ = nullptr;
+    QLabel* said_ = nullptr;
+    bool firstCorner_ = true;
+    QPointF corner_;
+};
+
+}  // namespace tesmar::ui
