@@ -40,6 +40,7 @@ void declareSafCommands(CLI::App& app, CommandRun& run);      // saf
 void declareOzoneCommands(CLI::App& app, CommandRun& run);    // ozone
 void declareProfileCommands(CLI::App& app, CommandRun& run);  // profile
 void declareDropletCommands(CLI::App& app, CommandRun& run);  // droplet
+void declareGlassCommands(CLI::App& app, CommandRun& run);    // glass
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -56,6 +57,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareOzoneCommands,
     declareProfileCommands,
     declareDropletCommands,
+    declareGlassCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,
