@@ -41,6 +41,7 @@ void declareOzoneCommands(CLI::App& app, CommandRun& run);    // ozone
 void declareProfileCommands(CLI::App& app, CommandRun& run);  // profile
 void declareDropletCommands(CLI::App& app, CommandRun& run);  // droplet
 void declareGlassCommands(CLI::App& app, CommandRun& run);    // glass
+void declareTransectCommands(CLI::App& app, CommandRun& run); // transect
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -58,6 +59,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareProfileCommands,
     declareDropletCommands,
     declareGlassCommands,
+    declareTransectCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,
