@@ -259,6 +259,24 @@ else
 fi
 
 echo
+echo "== the click tools on channel 9: drop sizes around 2E 41N, a transect from 5W 40N to 15E 50N, the magnifying glass"
+if drops=$("$tesmar" droplet "$scene" --lon 2 --lat 41 --square 2 --dir "$station" --out "$station/creas/demo_droplet.png"); then
+    echo "${drops:0:300} ..."
+else
+    echo "demo: the drop sizes were not charted (the line above says why); the demo goes on"
+fi
+if line=$("$tesmar" transect "$scene" --from -5 40 --to 15 50 --dir "$station" --strip "$station/creas/demo_strip.png" --out "$station/creas/demo_transect.png"); then
+    echo "${line:0:300} ..."
+else
+    echo "demo: the transect was not walked (the line above says why); the demo goes on"
+fi
+if glass=$("$tesmar" glass "$scene" --channel 9 --at 400 300 --centre 10 45 --dir "$station" --out "$station/creas/demo_glass.png"); then
+    echo "$glass"
+else
+    echo "demo: the magnifying glass was not used (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"

@@ -59,7 +59,8 @@ TEST(DropletCommand, PixelsRecomputedFromTheStoredCounts) {
     EXPECT_EQ(j["count"], 41 * 41);
     ASSERT_EQ(j["points"].size(), 41u * 41u);
     EXPECT_EQ(j["selected"].size(), 41u * 41u);
-    EXPECT_EQ(j["title"], "Height (in K, horizontal) versus 3.9 albedo (%)");
+    EXPECT_EQ(j["title"], "Single Channel 9");
+    EXPECT_EQ(j["chart_title"], "Height (in K, horizontal) versus 3.9 albedo (%)");
 
     // The counts are the file's, as `tesmar value` reads them at the click.
     const double lon = j["lon"], lat = j["lat"];

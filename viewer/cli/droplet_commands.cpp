@@ -119,7 +119,7 @@ int droplet(const DropletOptions& o, CommandRun& run) {
                  {"sza", r.sza},
                  {"count", r.count},
                  {"vmax", r.vmax},
-                 {"title", frame.title},
+                 {"chart_title", frame.title},
                  {"labels", Json::array({r.labels[0], r.labels[1], r.labels[2], r.labels[3]})},
                  {"points", std::move(points)},
                  {"selected", std::move(selected)}};
