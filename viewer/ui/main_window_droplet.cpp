@@ -1,7 +1,8 @@
 // The main window's drop-size tool: "Droplet" in the picture's context menu takes the
 // picture's click; each click shows channels 4, 3 and 9 in turn (the picture ends on channel
-// 9), keeps their stored counts under the picture, and charts the square around the click in
-// the "Drop size" window, whose chart selections are marked on the picture.
+// 9; "display not changed" spares that), reads their stored counts in the square around the
+// click and charts it in the "Drop size" window, whose chart selections are marked on the
+// picture from the same counts.
 
 #include <QStatusBar>
 
@@ -55,25 +56,21 @@ void MainWindow::dropletClick(int x, int y) {
     window->raise();
     const auto cal = analysis::dropletCalibration(viewer_->scene);
     if (!cal) return window->say("The scene's time is not a time: no sun to reckon with");
-    if (window->keepDisplay()) {
-        // The counts kept are those of the picture the last click showed.
-        if (!dropletKept_) return window->say("No channels kept yet: click once without \"display not changed\"");
-    } else {
+    // The counts come from the file, so "display not changed" only spares the three pictures.
+    if (!window->keepDisplay()) {
         heightFocus_->setChecked(false);
         for (const int channel : {4, 3, 9}) {
             channel_->setValue(channel);
             showImage();
             if (viewer_->ncha != channel) return window->say(QString("Channel %1 could not be shown").arg(channel));
         }
-        station::BusyScope busy(*host_);
-        const auto ctx = viewer_->overlayContext();
-        auto counts = analysis::readCellCounts(ctx, {3, 4, 9}, 0, 0, ctx.geometry.width - 1,
-                                               ctx.geometry.height - 1);
-        if (!counts) return window->say(q(counts.error()));
-        dropletKept_ = std::move(*counts);
     }
     const auto t = viewer_->readtem(x, y);
     if (!t.inside || !t.onDisk) return window->say("The point is not on the Earth's disk");
+    const int h = analysis::dropletHalfWidth(window->scope());
+    auto counts = analysis::readCellCounts(viewer_->overlayContext(), {3, 4, 9}, x - h, y - h, x + h, y + h);
+    if (!counts) return window->say(q(counts.error()));
+    dropletKept_ = std::move(*counts);
     dropletClick_ = analysis::DropletClick{x, y, t.lon, t.lat, window->scope(), window->vsNir()};
     const auto r = analysis::dropletAt(*dropletKept_, *cal, *dropletClick_);
     window->showResult(r);
