@@ -97,6 +97,8 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     setCentralWidget(buildControls());
     addDustCommands();  // on the picture, which the controls hold
     addDropletCommands();
+    addGlassCommands();
+    addTransectCommands();
     // As large as the desktop's picture wants, but never larger than the screen.
     QSize start(1240, 880);
     if (const QScreen* s = QGuiApplication::primaryScreen()) start = start.boundedTo(s->availableGeometry().size());

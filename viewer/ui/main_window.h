@@ -17,6 +17,9 @@
 #include "viewer/analysis/time_series.h"
 #include "viewer/analysis/cloud_table.h"
 #include "viewer/analysis/droplet.h"
+#include "viewer/analysis/glass.h"
+#include "viewer/analysis/glass_mode.h"
+#include "viewer/analysis/transect_clicks.h"
 #include "viewer/formats/bufr_layouts.h"
 #include "viewer/formats/grib_session.h"
 #include "viewer/formats/ui/saf_window.h"
@@ -48,6 +51,8 @@ class GribWindow;
 class BufrWindow;
 class ProfileWindow;
 class DropletWindow;
+class GlassWindow;
+class TransectWindow;
 class FireWindow;
 class TimeDisplayWindow;
 class CloudLimitsWindow;
@@ -282,8 +287,8 @@ private:
     void msgOzone();
 
     // Drop size (main_window_droplet.cpp): "Droplet" in the picture's context menu takes the
-    // click; the counts of the last click's pictures stay for "display not changed" and for
-    // the chart's selections, coloured by the count of selections.
+    // click; the last click's square of counts stays for the chart's selections, coloured by
+    // the count of selections.
     void addDropletCommands();
     void startDroplet();
     void dropletClick(int x, int y);
@@ -293,6 +298,30 @@ private:
     std::optional<analysis::CellCounts> dropletKept_;
     std::optional<analysis::DropletClick> dropletClick_;
     int selections_ = 0;
+
+    // Magnifying glass (main_window_glass.cpp): "Glass"/"End Glass" in the picture's context
+    // menu; the last glass stays for the window's settings to redraw and for saving.
+    void addGlassCommands();
+    void toggleGlass();
+    void endGlass();  // the visible state back to off (the click is given back apart)
+    void glassClick(int x, int y);
+    void runGlassAt(int x, int y);
+    void saveGlass();
+    GlassWindow* glassWindow();  // made on first use
+    GlassWindow* glassWindow_ = nullptr;
+    analysis::GlassMode glassMode_;
+    std::optional<analysis::GlassResult> glassLast_;
+
+    // Transects (main_window_transect.cpp): "Transect" in the picture's context menu takes the
+    // click until the comparison window closes; two clicks draw each line.
+    void addTransectCommands();
+    void startTransect();
+    void stopMeasuring();  // the next click is a start again, and the read-out stops measuring
+    void transectClick(int x, int y);
+    void saveTransect();
+    TransectWindow* transectWindow();  // made on first use
+    TransectWindow* transectWindow_ = nullptr;
+    analysis::TransectClicks transectClicks_;
 
     // Menu commands by "Menu/Caption", and one caption setter per main-menu entry.
     std::map<std::string, std::function<void()>> commands_;

@@ -30,6 +30,10 @@ void MainWindow::addDustCommands() {
         connect(dust, &QAction::triggered, this, [this] { toggleDust(); });
         QAction* droplet = menu.addAction("Droplet");
         connect(droplet, &QAction::triggered, this, [this] { startDroplet(); });
+        QAction* glass = menu.addAction(glassMode_.on() ? "End Glass" : "Glass");
+        connect(glass, &QAction::triggered, this, [this] { toggleGlass(); });
+        QAction* transect = menu.addAction("Transect");
+        connect(transect, &QAction::triggered, this, [this] { startTransect(); });
         if (profileEntry_) {
             QAction* profile = menu.addAction("Profile");
             connect(profile, &QAction::triggered, this, [this] { startProfile(); });
