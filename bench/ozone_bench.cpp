@@ -5,39 +5,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/full_disk.h"
-#include "viewer/display/picture_geometry.h"
+#include "bench/largest_picture.h"
 #include "viewer/formats/ozone_estimate.h"
-#include "viewer/scene/data_window.h"
 
 namespace {
 
 using namespace tesmar;
 using namespace tesmar::formats;
 
-struct LargestPicture {
-    NativeScene scene = bench::fullDiskScene();
-    DataWindow window;
-    display::PictureGeometry geometry;
-
-    LargestPicture() {
-        WindowRequest request;
-        request.fi = 10;
-        request.la = 30;
-        request.scopeSlider = 5;  // every stored pixel
-        request.gsize = display::kRasterCols;
-        request.gsizev = display::kRasterRows;
-        request.ncha = kWindowChannel;
-        window = leedatos(scene, nav::Context{scene.p95}, request);
-        geometry = display::PictureGeometry::visIr(window);
-    }
-    display::OverlayContext context() const {
-        return {scene, window, geometry, false, nav::Context{scene.p95}, nullptr};
-    }
-};
-
-const LargestPicture& largest() {
-    static const LargestPicture p;
+const bench::LargestPicture& largest() {
+    static const bench::LargestPicture p(kWindowChannel);
     return p;
 }
 
