@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/xrit_header.h"
+#include "viewer/display/picture_files.h"
 #include "tests/support/temp_dir.h"
 #include "tools/kit/coast_text.h"
 #include "tools/kit/reception_files.h"
@@ -90,8 +91,16 @@ TEST(StationKit, MakesEveryFileOfAnEmptyStation) {
     const auto r = f.run();
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(f.names(), withReceptionFiles({"cl.bmp", "coast.txt", "coastline_hrv.pbm", "coastline_m11.bmp",
-                                             "creas", "label.txt", "nats", "prods", "town.txt"}));
-    EXPECT_EQ(r->written.size(), 20U);
+                                             "creas", "label.txt", "nats", "prods", "scale.jpg", "town.txt"}));
+    EXPECT_EQ(r->written.size(), 21U);
+    // The drop-size key: 12 x 170, blue at the top (200 K), maroon at the bottom (330 K).
+    const auto scale = tesmar::display::readJpeg(f.station / "scale.jpg");
+    ASSERT_TRUE(scale) << scale.error();
+    EXPECT_EQ(scale->width, 12);
+    EXPECT_EQ(scale->height, 170);
+    EXPECT_GT(scale->pixel(6, 2)[2], 200);
+    EXPECT_GT(scale->pixel(6, 167)[0], 100);
+    EXPECT_LT(scale->pixel(6, 167)[2], 60);
     // The Sun tracker's map: 462 pixels square, 24-bit.
     const auto map = contents(f.station / "cl.bmp");
     ASSERT_GE(map.size(), 54U);
@@ -155,7 +164,7 @@ TEST(StationKit, NeverReplacesTheUsersFilesAndNeedsNoGmtForThem) {
     EXPECT_EQ(contents(f.station / "nats/scene.nat"), "x");
     EXPECT_EQ(r->kept, (std::vector<std::string>{"nats/", "label.txt", "town.txt", "coast.txt"}));
     EXPECT_EQ(r->written,
-              withReceptionFiles({"prods/", "creas/", "coastline_m11.bmp", "coastline_hrv.pbm", "cl.bmp"}, false));
+              withReceptionFiles({"prods/", "creas/", "coastline_m11.bmp", "coastline_hrv.pbm", "cl.bmp", "scale.jpg"}, false));
     // The masks follow the user's coast.txt.
     EXPECT_TRUE(bmpCoast(contents(f.station / "coastline_m11.bmp"), 1856, 3711 - 1856));
 
@@ -163,7 +172,7 @@ TEST(StationKit, NeverReplacesTheUsersFilesAndNeedsNoGmtForThem) {
     const auto again = f.run();
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_TRUE(again->written.empty());
-    EXPECT_EQ(again->kept.size(), 20U);
+    EXPECT_EQ(again->kept.size(), 21U);
 }
 
 TEST(StationKit, FailingGmtLeavesNoCoastFileButTheRest) {
@@ -192,7 +201,8 @@ TEST(StationKit, FailingGmtLeavesNoCoastFileButTheRest) {
             EXPECT_NE(r.error().find("gmt gmt-gshhg-low"), std::string::npos)
                 << c.what << ": " << r.error();
         }
-        EXPECT_EQ(f.names(), withReceptionFiles({"creas", "label.txt", "nats", "prods", "town.txt"})) << c.what;
+        EXPECT_EQ(f.names(), withReceptionFiles({"creas", "label.txt", "nats", "prods", "scale.jpg", "town.txt"}))
+            << c.what;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "tools/kit/mask_files.h"
 #include "tools/kit/reception_files.h"
 #include "tools/kit/towns.h"
+#include "viewer/analysis/droplet.h"
 #include "viewer/analysis/sun_track_map.h"
 #include "viewer/display/picture_files.h"
 
@@ -187,6 +188,15 @@ station::Result<KitReport> makeStationKit(const fs::path& dir, std::ostream& log
     } else if (const auto coast = tesmar::display::readCoastPolylines(dir / "coast.txt"); !coast.empty()) {
         const auto bytes = tesmar::display::bmpBytes(tesmar::analysis::sunTrackBaseMap(coast));
         check(run.text("cl.bmp", bytes, "the Sun tracker's map of the disk"));
+    }
+
+    // The drop-size window's key of the temperature classes.
+    if (run.has("scale.jpg")) {
+        run.keep("scale.jpg");
+    } else if (const auto scale = tesmar::display::jpegBytes(tesmar::analysis::dropletScale(), 95)) {
+        check(run.text("scale.jpg", *scale, "the drop-size chart's temperature classes"));
+    } else {
+        check(station::Result<bool>::failure(scale.error()));
     }
 
     for (const auto& f : receptionFiles()) {

@@ -82,6 +82,18 @@ display::Rgb dropletColour(double t) {
     return {128, 0, 0};
 }
 
+display::Image24 dropletScale() {
+    display::Image24 scale(12, 170);
+    for (int y = 0; y < scale.height; ++y) {
+        const auto c = dropletColour(200 + 130.0 * y / (scale.height - 1));
+        for (int x = 0; x < scale.width; ++x) {
+            auto* p = scale.pixel(x, y);
+            p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        }
+    }
+    return scale;
+}
+
 DropletResult dropletAt(const CellCounts& counts, const DropletCalibration& cal,
                         const DropletClick& click) {
     DropletResult r;

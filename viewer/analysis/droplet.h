@@ -13,6 +13,7 @@
 
 #include "viewer/analysis/cell_counts.h"
 #include "viewer/display/overlays.h"
+#include "viewer/display/raster.h"
 #include "viewer/scene/calibration.h"
 
 namespace tesmar::analysis {
@@ -43,6 +44,9 @@ DropletValues dropletValues(const DropletCalibration& cal, std::uint16_t c3, std
 // The points' colours by temperature: blue below 233.15 K, cyan below 253.15 K, magenta below
 // 273.15 K, maroon above.
 display::Rgb dropletColour(double t);
+// The key beside the chart (the station's scale.jpg): 12 x 170 pixels, the chart's temperatures
+// from 200 K at the top to 330 K at the bottom in the points' colours.
+display::Image24 dropletScale();
 
 struct DropletPoint {
     int x = 0, y = 0;              // picture pixel

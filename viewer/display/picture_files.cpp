@@ -98,8 +98,8 @@ station::Result<bool> writeBmp(const Image24& image, const std::filesystem::path
     return true;
 }
 
-station::Result<bool> writeJpeg(const Image24& image, const std::filesystem::path& path, int quality) {
-    using R = station::Result<bool>;
+station::Result<std::string> jpegBytes(const Image24& image, int quality) {
+    using R = station::Result<std::string>;
     if (image.width <= 0 || image.height <= 0) return R::failure("There is no picture to save");
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
@@ -110,7 +110,7 @@ station::Result<bool> writeJpeg(const Image24& image, const std::filesystem::pat
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         std::free(buffer);
-        return R::failure("Cannot encode " + path.string());
+        return R::failure("the picture could not be encoded as JPEG");
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &buffer, &size);
@@ -130,14 +130,18 @@ station::Result<bool> writeJpeg(const Image24& image, const std::filesystem::pat
         jpeg_write_scanlines(&info, rows.data() + info.next_scanline, info.image_height - info.next_scanline);
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    const auto written = station::writeFileAtomically(
-        path,
-        [&](std::ostream& s) {
-            s.write(reinterpret_cast<const char*>(buffer), static_cast<std::streamsize>(size));
-            return true;
-        },
-        station::IfExists::Replace);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
+    return bytes;
+}
+
+station::Result<bool> writeJpeg(const Image24& image, const std::filesystem::path& path, int quality) {
+    using R = station::Result<bool>;
+    const auto bytes = jpegBytes(image, quality);
+    if (!bytes) return R::failure(bytes.error() == "There is no picture to save" ? bytes.error()
+                                                                                 : "Cannot encode " + path.string());
+    const auto written = station::writeFileAtomically(
+        path, [&](std::ostream& s) { return static_cast<bool>(s << *bytes); }, station::IfExists::Replace);
     if (!written) return R::failure(written.error());
     return true;
 }

@@ -15,6 +15,8 @@ namespace tesmar::display {
 station::Result<bool> writeBmp(const Image24& image, const std::filesystem::path& path);
 // The bytes of a 24-bit BMP file of a picture that is not empty.
 std::string bmpBytes(const Image24& image);
+// The JPEG file's bytes of a picture, for callers that write them their own way.
+station::Result<std::string> jpegBytes(const Image24& image, int quality);
 station::Result<bool> writeJpeg(const Image24& image, const std::filesystem::path& path, int quality);
 
 station::Result<Image24> readJpeg(const std::filesystem::path& path);

@@ -28,6 +28,7 @@ void MainWindow::addDropletCommands() {
 DropletWindow* MainWindow::dropletWindow() {
     if (!dropletWindow_) {
         dropletWindow_ = new DropletWindow(this);
+        dropletWindow_->showScale(q((viewer_->cdo() / "scale.jpg").string()));
         connect(dropletWindow_, &DropletWindow::selected, this,
                 [this](analysis::DropletSelection s) { dropletSelection(s); });
         connect(dropletWindow_, &DropletWindow::closed, this, [this] {

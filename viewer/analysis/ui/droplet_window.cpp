@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSlider>
@@ -64,6 +65,8 @@ DropletWindow::DropletWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     prompt_ = new QLabel("Click on this chart for a highlight");
     left->addWidget(prompt_);
     layout->addLayout(left, 1);
+    scale_ = new QLabel;
+    layout->addWidget(scale_, 0, Qt::AlignVCenter);
 
     auto* side = new QVBoxLayout;
     auto* scopeRow = new QHBoxLayout;
@@ -134,6 +137,11 @@ void DropletWindow::markSelection(const analysis::DropletSelection& s, display::
 }
 
 void DropletWindow::say(const QString& text) { said_->setText(text); }
+
+void DropletWindow::showScale(const QString& file) {
+    QPixmap scale;
+    if (scale.load(file)) scale_->setPixmap(scale);
+}
 
 bool DropletWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {

@@ -30,6 +30,9 @@ public:
     // Outlines a selection on the chart in its colour (twice, the second a pixel lower right).
     void markSelection(const analysis::DropletSelection& s, display::Rgb colour);
     void say(const QString& text);
+    // The station's key of the temperature classes (scale.jpg), shown beside the chart when
+    // the file can be read.
+    void showScale(const QString& file);
 
 signals:
     // The second corner was clicked: the selection in chart values.
@@ -53,6 +56,7 @@ private:
     std::array<QLabel*, 4> labels_{};
     QLabel* prompt_ = nullptr;
     QLabel* said_ = nullptr;
+    QLabel* scale_ = nullptr;
     bool firstCorner_ = true;
     QPointF corner_;
 };
