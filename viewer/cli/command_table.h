@@ -42,6 +42,7 @@ void declareProfileCommands(CLI::App& app, CommandRun& run);  // profile
 void declareDropletCommands(CLI::App& app, CommandRun& run);  // droplet
 void declareGlassCommands(CLI::App& app, CommandRun& run);    // glass
 void declareTransectCommands(CLI::App& app, CommandRun& run); // transect
+void declareScatterCommands(CLI::App& app, CommandRun& run);  // scatter
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -60,6 +61,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareDropletCommands,
     declareGlassCommands,
     declareTransectCommands,
+    declareScatterCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,

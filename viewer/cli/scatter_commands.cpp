@@ -1,0 +1,242 @@
+// `tesmar scatter`: the channel scatter of the square around a point of the picture, as JSON:
+// each counted cell's values of the three channels, its point on the chart in the chosen mode
+// and its colour, the means, spreads and correlations, the principal axis of the three
+// channels, and with --select the cells a chart selection marks on the picture.
+
+#include <ostream>
+
+#include "common/clock.h"
+#include "common/command_line.h"
+#include "common/json_output.h"
+#include "viewer/analysis/scatter.h"
+#include "viewer/analysis/selection_colour.h"
+#include "viewer/cli/command_table.h"
+#include "viewer/cli/shown_picture.h"
+#include "viewer/compose/correlation.h"
+#include "viewer/compose/recipes.h"
+#include "viewer/scene/navigation.h"
+#include "viewer/viewer.h"
+
+namespace tesmar::cli {
+
+namespace {
+
+using station::Json;
+using station::cli::wholeWithin;
+using station::cli::within;
+using namespace tesmar::analysis;
+
+struct ScatterOptions {
+    ShowOptions show;
+    std::vector<int> rgb;          // the red, green and blue composite entries
+    std::vector<double> lon, lat;  // the point, or
+    std::vector<int> at;           // its picture position X Y
+    int mode = static_cast<int>(ScatterMode::RedGreenVsGreen);
+    int radius = kScatterDefaultRadius;
+    bool dustDots = false, naturalDots = false;
+    std::vector<double> select;  // H1 H2 V1 V2 in chart values
+};
+
+Json triple(const std::array<double, 3>& v) {
+    return Json::array({v[0], v[1], v[2]});
+}
+
+Json orNull(const std::optional<double>& v) {
+    return v ? Json(*v) : Json();
+}
+
+int scatter(const ScatterOptions& o, CommandRun& run) {
+    // Checking "Dust dots" or "Natural dots" fills the channel entries with their recipe's
+    // channels; entries given as well are taken as retyped afterwards.
+    std::vector<int> rgb = o.rgb;
+    if (rgb.empty()) rgb = o.dustDots ? std::vector<int>{7, 9, 10} : std::vector<int>{3, 2, 1};
+    const auto channels = scatterChannels(rgb[0], rgb[1], rgb[2]);
+    if (!channels) return fail(run.err, channels.error());
+    const auto mode = *scatterModeOf(o.mode);
+    const auto dots = o.dustDots      ? ScatterDots::Dust
+                      : o.naturalDots ? ScatterDots::Natural
+                                      : ScatterDots::Plain;
+    const RecipeColour recipe = o.dustDots ? compose::colcuadust : compose::colcuanatu;
+
+    ShowOptions show = o.show;
+    show.kind = "single";
+    show.picture.channel =
+        std::to_string(channels->r);  // the scatter is drawn over the red channel
+    const bool byPlace = !o.lon.empty();
+    if (byPlace) {
+        centreOnPoint(show, o.lon[0], o.lat[0]);
+        if (const auto header = readNativeHeader(show.file);
+            header && !nav::geoToVisIr(o.lon[0], o.lat[0], {header->p95}))
+            return fail(run.err, "the point is not on the Earth's disk");
+    } else if (!show.picture.hasCentre()) {
+        return usage(run.err, "scatter", "--at X Y needs the picture's --centre LON LAT");
+    }
+
+    CommandHost host;
+    const station::SystemClock clock;
+    Viewer v(host, clock, stationOf(show.dir));
+    if (auto refused = makeShownPicture(v, host, show, run)) return *refused;
+    if (v.prodnr < 0 || v.prodnr > 6)
+        return fail(run.err, "Scatter not available for this product");
+    const auto ctx = v.overlayContext();
+    display::PicturePoint at{0, 0};
+    if (byPlace) {
+        const auto p = display::picturePosition(ctx, o.lon[0], o.lat[0]);
+        if (!p) return fail(run.err, "the point is not on the Earth's disk");
+        at = *p;
+    } else {
+        at = {o.at[0], o.at[1]};
+    }
+    if (at.x < 0 || at.y < 0 || at.x >= v.picture.width || at.y >= v.picture.height)
+        return fail(run.err, "the point lies outside the picture");
+    if (!v.readtem(at.x, at.y).onDisk) return fail(run.err, "the point is not on the Earth's disk");
+
+    const int radius = scatterRadius(o.radius);
+    const auto square =
+        scatterSquare(at.x, at.y, radius, v.window.degra, v.picture.width, v.picture.height);
+    // An absent channel is refused rather than read: its place in the line block holds the
+    // next channel's record.
+    const auto counts = readCellCounts(ctx, {channels->r, channels->g, channels->b}, square.x0,
+                                       square.y0, square.x1, square.y1);
+    if (!counts) return fail(run.err, show.file + ": " + counts.error());
+    if (counts->incomplete)
+        host.message(show.file + ": the file ends early; its missing lines read 0");
+
+    const auto samples =
+        scatterSamples(ctx, *counts, *channels, scatterCalibration(v.scene, *channels), square);
+    const auto stats = scatterStatistics(samples);
+    const auto span = scatterGridSpan(ctx, square);
+    // The square in red around the click, as the window outlines it.
+    display::DrawOp outline{display::DrawOp::Kind::Square,
+                            square.x0,
+                            square.y0,
+                            square.x1 + 1,
+                            square.y1 + 1,
+                            {255, 0, 0},
+                            {255, 0, 0},
+                            {}};
+    outline.outline = true;
+    v.marks.push_back(outline);
+
+    Json sampleRows = Json::array(), points = Json::array(), colours = Json::array();
+    for (const auto& s : samples) {
+        sampleRows.push_back(Json::array({s.line, s.pixel, s.vR, s.vG, s.vB}));
+        const auto p = scatterPoint(mode, s);
+        points.push_back(Json::array({p[0], p[1]}));
+        const auto c = scatterColour(mode, dots, recipe, s);
+        colours.push_back(Json::array({c.r, c.g, c.b}));
+    }
+    Json principal;
+    if (stats.rRG && stats.rRB && stats.rGB)
+        if (const auto axis = compose::calc_mycomp(*stats.rRG, *stats.rRB, *stats.rGB))
+            principal = Json{
+                {"lambda", axis->lambda}, {"vx", axis->vx}, {"vy", axis->vy}, {"vz", axis->vz}};
+    Json selected;
+    if (o.select.size() == 4) {
+        const auto colour = selectionColour(1);  // the first selection of a run
+        selected = Json::array();
+        for (const auto& s :
+             scatterSelected(samples, mode, {o.select[0], o.select[1], o.select[2], o.select[3]})) {
+            auto* px = v.picture.pixel(s.x, s.y);
+            px[0] = colour.r, px[1] = colour.g, px[2] = colour.b;
+            selected.push_back(Json::array({s.x, s.y}));
+        }
+    }
+    const bool some = stats.n > 0;
+    Json j{{"x", at.x},
+           {"y", at.y},
+           {"mode", static_cast<int>(mode)},
+           {"radius", radius},
+           {"channels", Json::array({channels->r, channels->g, channels->b})},
+           {"lines", Json::array({span.lines[0], span.lines[1]})},
+           {"pixels", Json::array({span.pixels[0], span.pixels[1]})},
+           {"n", stats.n},
+           {"samples", std::move(sampleRows)},
+           {"points", std::move(points)},
+           {"colours", std::move(colours)},
+           {"mean", some ? triple(stats.mean) : Json()},
+           {"sd", some ? triple(stats.sd) : Json()},
+           {"r_rg", orNull(stats.rRG)},
+           {"r_rb", orNull(stats.rRB)},
+           {"r_gb", orNull(stats.rGB)},
+           {"principal", std::move(principal)},
+           {"chart_title", scatterTitle(mode, *channels)},
+           {"selected", std::move(selected)}};
+    if (counts->incomplete) j["incomplete"] = true;
+    return writeShownPicture(v, host, show, run, j);
+}
+
+}  // namespace
+
+void declareScatterCommands(CLI::App& app, CommandRun& run) {
+    auto o = std::make_shared<ScatterOptions>();
+    o->show.command = "scatter";
+    auto* c = app.add_subcommand(
+        "scatter", "the channel scatter of the square around a point of the picture, as JSON");
+    declareShowOptions(*c, o->show, kWindow | kRendering | kOverlays);
+    for (const char* fixed : {"--kind", "--ihs", "--slice"}) c->remove_option(c->get_option(fixed));
+    c->get_option("--centre")->required(false);
+    c->get_option("--out")->required(false)->description(
+        "also write the picture with the square (and the selection) as PNG");
+    c->add_option("--rgb", o->rgb, "the red, green and blue channels, 1 to 11")
+        ->type_name("R G B")
+        ->expected(3)
+        ->check(wholeWithin(1, 11, "a VIS/IR channel"));
+    auto* lon = c->add_option("--lon", o->lon, "longitude of the point (degrees east)")
+                    ->type_name("LON")
+                    ->expected(1)
+                    ->check(within(-180, 180, "a longitude"));
+    auto* lat = c->add_option("--lat", o->lat, "latitude of the point (degrees north)")
+                    ->type_name("LAT")
+                    ->expected(1)
+                    ->check(within(-90, 90, "a latitude"));
+    auto* at = c->add_option("--at", o->at, "the point as a picture position X Y (with --centre)")
+                   ->type_name("X Y")
+                   ->expected(2)
+                   ->check(wholeWithin(0, 4000, "a picture position"));
+    lon->needs(lat);
+    lat->needs(lon);
+    at->excludes(lon)->excludes(lat);
+    c->add_option("--mode", o->mode,
+                  "1 R vs G, 2 R-G vs G, 3 R-G vs B, 4 R-G vs G-B (vertical vs horizontal)")
+        ->type_name("M")
+        ->capture_default_str()
+        ->check(wholeWithin(1, 4, "a scatter mode"));
+    c->add_option("--radius", o->radius,
+                  "the square's radius in stored pixels (limited to 0 .. 80)")
+        ->type_name("R")
+        ->capture_default_str()
+        ->check(wholeWithin(-1000000, 1000000, "a radius"));
+    auto* dust = c->add_flag("--dust-dots", o->dustDots,
+                             "colour the points of modes 3 and 4 by the dust recipe");
+    auto* natural = c->add_flag("--natural-dots", o->naturalDots,
+                                "colour the points of modes 3 and 4 by the natural colours");
+    dust->excludes(natural);
+    c->add_option("--select", o->select, "a chart selection H1 H2 V1 V2 in chart values")
+        ->type_name("H1 H2 V1 V2")
+        ->expected(4)
+        ->check(within(-1e6, 1e6, "a chart value"));
+    c->footer(
+        R"(The point is --lon LON --lat LAT (the picture then centred on it, scope 1, unless --centre
+is given) or --at X Y on the picture --centre and --scope describe, of the red channel. The square holds the cells
+whose stored pixels lie within R of the point's, clipped to the picture. Each cell's values vR,
+vG, vB come from the stored counts: kelvin for channels 4 to 11, albedo in percent for 1 to 3;
+a cell counts when all three are above 0. samples are [line, pixel, vR, vG, vB] on the
+full-disk grid as `tesmar value` numbers it; points are [horizontal, vertical] in the mode,
+colours their [r, g, b]. r_rg, r_rb, r_gb and the principal axis are null when a channel is
+constant. --dust-dots without --rgb takes channels 7 9 10, --natural-dots 3 2 1. --select marks,
+in cyan, the cells strictly inside the selection. Zoomed and HRV pictures are refused; so is a
+file lacking one of the channels.)");
+    c->callback([&run, o] {
+        run.action = [&run, o] {
+            if (o->lon.empty() && o->at.empty())
+                return usage(run.err, "scatter",
+                             "give the point as --lon LON --lat LAT or --at X Y");
+            if (o->rgb.empty() && !o->dustDots && !o->naturalDots)
+                return usage(run.err, "scatter", "give the channels as --rgb R G B");
+            return scatter(*o, run);
+        };
+    });
+}
+
+}  // namespace tesmar::cli
