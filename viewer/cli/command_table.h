@@ -42,7 +42,8 @@ void declareProfileCommands(CLI::App& app, CommandRun& run);  // profile
 void declareDropletCommands(CLI::App& app, CommandRun& run);  // droplet
 void declareGlassCommands(CLI::App& app, CommandRun& run);    // glass
 void declareTransectCommands(CLI::App& app, CommandRun& run); // transect
-void declareScatterCommands(CLI::App& app, CommandRun& run);  // scatter
+void declareScatterCommands(CLI::App& app, CommandRun& run);   // scatter
+void declareScatterogramCommands(CLI::App& app, CommandRun& run);  // scatterogram
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -62,6 +63,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareGlassCommands,
     declareTransectCommands,
     declareScatterCommands,
+    declareScatterogramCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,
