@@ -97,6 +97,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     setCentralWidget(buildControls());
     addDustCommands();  // on the picture, which the controls hold
     addDropletCommands();
+    addScatterogramCommands();
     addGlassCommands();
     addTransectCommands();
     // As large as the desktop's picture wants, but never larger than the screen.
@@ -169,6 +170,8 @@ QWidget* MainWindow::buildControls() {
     chForm->addRow("Channel:", channel_);
     chForm->addRow("", channelName_);
     chForm->addRow("", inverted_);
+    scatterOnClick_ = new QCheckBox("scatterogram on click");
+    chForm->addRow("", scatterOnClick_);
     side->addWidget(chBox);
 
     compositionBox_ = new QGroupBox("Composition");

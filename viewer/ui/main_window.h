@@ -51,6 +51,8 @@ class GribWindow;
 class BufrWindow;
 class ProfileWindow;
 class DropletWindow;
+class ScatterogramWindow;
+class HistogramWindow;
 class GlassWindow;
 class TransectWindow;
 class FireWindow;
@@ -322,6 +324,13 @@ private:
     TransectWindow* transectWindow();  // made on first use
     TransectWindow* transectWindow_ = nullptr;
     analysis::TransectClicks transectClicks_;
+
+    // The click scatterogram (main_window_scatterogram.cpp), on while its box is checked.
+    void addScatterogramCommands();
+    void scatterogramClick(int x, int y);
+    QCheckBox* scatterOnClick_ = nullptr;
+    ScatterogramWindow* scatterogramWindow_ = nullptr;
+    HistogramWindow* histogramWindow_ = nullptr;
 
     // Menu commands by "Menu/Caption", and one caption setter per main-menu entry.
     std::map<std::string, std::function<void()>> commands_;
