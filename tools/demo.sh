@@ -259,7 +259,7 @@ else
 fi
 
 echo
-echo "== the click tools on channel 9: drop sizes around 2E 41N, a transect from 5W 40N to 15E 50N, a scatter of channels 9, 2 and 1, the magnifying glass"
+echo "== the click tools on channel 9: drop sizes around 2E 41N, a transect from 5W 40N to 15E 50N, a scatter of channels 9, 2 and 1, the click histogram, the magnifying glass"
 if drops=$("$tesmar" droplet "$scene" --lon 2 --lat 41 --square 2 --dir "$station" --out "$station/creas/demo_droplet.png"); then
     echo "${drops:0:300} ..."
 else
@@ -274,6 +274,11 @@ if scatter=$("$tesmar" scatter "$scene" --rgb 9 2 1 --lon 2 --lat 41 --radius 20
     echo "${scatter:0:300} ..."
 else
     echo "demo: the scatter was not sampled (the line above says why); the demo goes on"
+fi
+if histogram=$("$tesmar" scatterogram "$scene" --channel 9 --centre 10 45 --at 400 300 --dir "$station"); then
+    echo "${histogram:0:120} ... ${histogram: -60}"
+else
+    echo "demo: the click scatterogram was not made (the line above says why); the demo goes on"
 fi
 if glass=$("$tesmar" glass "$scene" --channel 9 --at 400 300 --centre 10 45 --dir "$station" --out "$station/creas/demo_glass.png"); then
     echo "$glass"
