@@ -102,6 +102,27 @@ TEST(Scatter, ModesGivePointColourAndTitle) {
     EXPECT_FALSE(scatterModeOf(5));
 }
 
+TEST(Scatter, DoNotClearGivesModesOneAndTwoTheScattersOwnColour) {
+    const auto s = sample(280, 270, 255);
+    const struct {
+        ScatterMode mode;
+        std::uint32_t kept;
+        display::Rgb colour;
+    } cases[] = {
+        {ScatterMode::RedVsGreen, 0x000000, {0, 128, 0}},
+        {ScatterMode::RedVsGreen, 0x102030, {0x30, 0xA0, 0x10}},
+        {ScatterMode::RedGreenVsGreen, 0x102030, {0x2F, 0x21, 0x10}},
+        {ScatterMode::RedGreenVsGreen, 0xFFFFFF, {0xFE, 0, 0}},  // kept to 24 bits
+        {ScatterMode::RedGreenVsBlue, 0x102030, {0, 0, 255}},    // modes 3, 4 unchanged
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scatterColour(c.mode, ScatterDots::Plain, nullptr, s, c.kept), c.colour)
+            << static_cast<int>(c.mode) << " " << c.kept;
+    // The colour advances with every scatter and stays within 24 bits.
+    EXPECT_EQ(nextKeptColour(0), 13541712U);
+    EXPECT_EQ(nextKeptColour(13541712U), 2 * 13541712U - 16777216U);
+}
+
 TEST(Scatter, ChannelEntriesOutsideVisIrAreRefused) {
     EXPECT_TRUE(scatterChannels(9, 10, 7));
     EXPECT_TRUE(scatterChannels(1, 11, 3));

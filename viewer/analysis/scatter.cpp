@@ -120,12 +120,12 @@ std::array<double, 2> scatterPoint(ScatterMode mode, const ScatterSample& s) {
 }
 
 display::Rgb scatterColour(ScatterMode mode, ScatterDots dots, RecipeColour recipe,
-                           const ScatterSample& s) {
+                           const ScatterSample& s, std::optional<std::uint32_t> kept) {
     switch (mode) {
         case ScatterMode::RedVsGreen:
-            return {0, 128, 0};
+            return kept ? fromLowRed((*kept + 0x8000U) & 0xFFFFFFU) : display::Rgb{0, 128, 0};
         case ScatterMode::RedGreenVsGreen:
-            return {255, 0, 0};
+            return kept ? fromLowRed((*kept + 255U) & 0xFFFFFFU) : display::Rgb{255, 0, 0};
         case ScatterMode::RedGreenVsBlue:
         case ScatterMode::RedGreenVsGreenBlue:
             if (dots != ScatterDots::Plain && recipe) return fromLowRed(recipe(s.vR, s.vG, s.vB));

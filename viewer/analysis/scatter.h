@@ -88,8 +88,15 @@ std::array<double, 2> scatterPoint(ScatterMode mode, const ScatterSample& s);
 
 // The point's colour: mode 1 green, mode 2 red; modes 3 and 4 the recipe's colour of (vR, vG,
 // vB) with dust or natural dots, else blue and maroon.
+// With "Do not clear" (`kept` set), modes 1 and 2 take the scatter's own colour instead,
+// `kept` + 0x8000 and `kept` + 255, so scatters drawn over one another stay apart.
 display::Rgb scatterColour(ScatterMode mode, ScatterDots dots, RecipeColour recipe,
-                           const ScatterSample& s);
+                           const ScatterSample& s,
+                           std::optional<std::uint32_t> kept = std::nullopt);
+// The colour the next kept scatter starts from (the colour advances with every scatter).
+inline std::uint32_t nextKeptColour(std::uint32_t c) {
+    return (c + 13541712U) % 16777216U;
+}
 
 // The chart's title, with the channel numbers.
 std::string scatterTitle(ScatterMode mode, ScatterChannels c);
