@@ -47,7 +47,7 @@ std::unique_ptr<Picture> hrv() {
     auto p = visIr(1);
     p->hrv = true;
     p->window.fil = 1000;
-    p->window.lal = 1020;  // 19 lines: 57 rows
+    p->window.lal = 1020;  // rows 0 to 57
     p->window.fic = 4000;  // HRV pixels of the record
     p->window.lac = 4070;
     p->window.visof = 1001;
@@ -107,7 +107,7 @@ TEST(ScatterPlace, EveryPixelIsLitByTheCellItsClickSamples) {
 TEST(ScatterPlace, HrvClickSamplesTheVisIrGridAtFullScope) {
     auto p = hrv();
     const auto ctx = p->context();
-    // Raster row 30 (picture row 56 - 30) is line 1010; raster column 20 is HRV column
+    // Raster row 30 (picture row 57 - 30) is line 1010; raster column 20 is HRV column
     // 4000 + 20 + 1001 = 5021, VIS/IR column 1673, stored pixel 1672.
     const auto place = scatterPlace(ctx, p->geometry.lastCol - 20, p->geometry.lastRow - 30, 15);
     ASSERT_TRUE(place);
@@ -125,4 +125,35 @@ TEST(ScatterPlace, HrvClickSamplesTheVisIrGridAtFullScope) {
     EXPECT_FALSE(scatterPlace(p->context(), 0, 0, 15));
     EXPECT_FALSE(scatterPlace(ctx, -1, 0, 15));
     EXPECT_FALSE(scatterPlace(ctx, 0, p->geometry.height, 15));
+}
+
+TEST(ScatterPlace, OutlineBoundsThePixelsOfTheSquaresCells) {
+    const auto vis = visIr(1);
+    const auto h = hrv();
+    const struct {
+        const char* what;
+        const Picture& picture;
+        int x, y, radius;
+        std::array<int, 4> outline;
+    } cases[] = {
+        {"VIS/IR: the cells and one past", *vis, 50, 40, 15, {35, 25, 66, 56}},
+        {"VIS/IR: clipped at the corner", *vis, 2, 3, 15, {0, 0, 18, 19}},
+        // Lines 1008 to 1012 are HRV rows 24 to 38 (pictured from the bottom row, 57),
+        // columns 1671 to 1675 HRV columns 5013 to 5027, raster columns 12 to 26.
+        {"HRV: three by three pixels a cell", *h, 49, 26, 2, {43, 19, 58, 34}},
+    };
+    for (const auto& c : cases) {
+        const auto ctx = c.picture.context();
+        const auto place = scatterPlace(ctx, c.x, c.y, c.radius);
+        ASSERT_TRUE(place) << c.what;
+        ScatterRun run{*place,
+                       scatterSquare(place->centre.x, place->centre.y, c.radius,
+                                     place->window.degra, place->geometry.width,
+                                     place->geometry.height),
+                       {}, {}, false};
+        const auto outline = squareOutline(ctx, run);
+        ASSERT_TRUE(outline) << c.what;
+        EXPECT_EQ((std::array{outline->x1, outline->y1, outline->x2, outline->y2}), c.outline)
+            << c.what;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "viewer/analysis/cell_counts.h"
 #include "viewer/display/picture_fill.h"
 
 namespace tesmar::analysis {
@@ -84,6 +85,53 @@ std::vector<PicturePoint> highlightPixels(const display::OverlayContext& picture
             if (r >= 0 && k >= 0 && r <= picture.geometry.lastRow && k <= picture.geometry.lastCol)
                 cellPixels(picture, {r, k}, out);
     return out;
+}
+
+station::Result<ScatterRun> runScatter(const display::OverlayContext& picture,
+                                       ScatterChannels channels, int x, int y, int radius) {
+    using R = station::Result<ScatterRun>;
+    const auto place = scatterPlace(picture, x, y, radius);
+    if (!place) return R::failure("the point lies on no stored pixel of the file");
+    ScatterRun run{*place, {}, {}, {}, false};
+    const auto& geo = place->geometry;
+    run.square = scatterSquare(place->centre.x, place->centre.y, radius, place->window.degra,
+                               geo.width, geo.height);
+    const auto ctx = placeContext(picture, *place);
+    // An absent channel is refused rather than read: its place in the line block holds the
+    // next channel's record.
+    const auto counts = readCellCounts(ctx, {channels.r, channels.g, channels.b}, run.square.x0,
+                                       run.square.y0, run.square.x1, run.square.y1);
+    if (!counts) return R::failure(counts.error());
+    run.incomplete = counts->incomplete;
+    run.samples = scatterSamples(ctx, *counts, channels, scatterCalibration(picture.scene, channels),
+                                 run.square);
+    run.stats = scatterStatistics(run.samples);
+    return run;
+}
+
+std::optional<display::DrawOp> squareOutline(const display::OverlayContext& picture,
+                                             const ScatterRun& run) {
+    const auto& sq = run.square;
+    if (sq.empty()) return std::nullopt;
+    const auto cells = display::cellMapping(run.place.window);
+    const auto& geo = run.place.geometry;
+    int x0 = geo.width + picture.geometry.width, y0 = x0, x1 = -1, y1 = -1;
+    const auto take = [&](int x, int y) {
+        const ScatterSample s{x, y, cells.storedLine(geo.rasterRow(y)) + picture.scene.sol,
+                              cells.storedPixel(geo.rasterCol(x)) + picture.scene.eac, 0, 0, 0};
+        for (const auto& p : highlightPixels(picture, s)) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    };
+    // The border cells are enough to bound the square.
+    for (int x = sq.x0; x <= sq.x1; ++x) take(x, sq.y0), take(x, sq.y1);
+    for (int y = sq.y0; y <= sq.y1; ++y) take(sq.x0, y), take(sq.x1, y);
+    if (x1 < 0) return std::nullopt;
+    display::DrawOp outline{display::DrawOp::Kind::Square, x0, y0, x1 + 1, y1 + 1,
+                            {255, 0, 0}, {255, 0, 0}, {}};
+    outline.outline = true;
+    return outline;
 }
 
 }  // namespace tesmar::analysis

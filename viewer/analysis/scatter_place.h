@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/result.h"
 #include "viewer/analysis/scatter.h"
 #include "viewer/display/overlays.h"
 
@@ -36,5 +37,23 @@ inline display::OverlayContext placeContext(const display::OverlayContext& pictu
 // on an HRV picture; clipped to the picture.
 std::vector<display::PicturePoint> highlightPixels(const display::OverlayContext& picture,
                                                    const ScatterSample& s);
+
+// One scatter of the picture on screen: where it sampled, and what.
+struct ScatterRun {
+    ScatterPlace place;
+    CellSquare square;  // on the place's cells
+    std::vector<ScatterSample> samples;
+    ScatterStatistics stats;
+    bool incomplete = false;  // the file ended early: its missing lines read 0
+};
+// Reads the square around a click at picture pixel (x, y) from the file and samples it.
+// Refused for a channel the file lacks and a click over no stored pixel.
+station::Result<ScatterRun> runScatter(const display::OverlayContext& picture,
+                                       ScatterChannels channels, int x, int y, int radius);
+
+// The red outline of the sampled square on the picture: around the pixels showing its
+// cells, clipped to the picture; empty when none of them is on it.
+std::optional<display::DrawOp> squareOutline(const display::OverlayContext& picture,
+                                             const ScatterRun& run);
 
 }  // namespace tesmar::analysis

@@ -9,6 +9,7 @@
 #include "common/command_line.h"
 #include "common/json_output.h"
 #include "viewer/analysis/scatter.h"
+#include "viewer/analysis/scatter_place.h"
 #include "viewer/analysis/selection_colour.h"
 #include "viewer/cli/command_table.h"
 #include "viewer/cli/shown_picture.h"
@@ -92,31 +93,15 @@ int scatter(const ScatterOptions& o, CommandRun& run) {
     if (!v.readtem(at.x, at.y).onDisk) return fail(run.err, "the point is not on the Earth's disk");
 
     const int radius = scatterRadius(o.radius);
-    const auto square =
-        scatterSquare(at.x, at.y, radius, v.window.degra, v.picture.width, v.picture.height);
-    // An absent channel is refused rather than read: its place in the line block holds the
-    // next channel's record.
-    const auto counts = readCellCounts(ctx, {channels->r, channels->g, channels->b}, square.x0,
-                                       square.y0, square.x1, square.y1);
-    if (!counts) return fail(run.err, show.file + ": " + counts.error());
-    if (counts->incomplete)
+    const auto scatter = runScatter(ctx, *channels, at.x, at.y, radius);
+    if (!scatter) return fail(run.err, show.file + ": " + scatter.error());
+    if (scatter->incomplete)
         host.message(show.file + ": the file ends early; its missing lines read 0");
-
-    const auto samples =
-        scatterSamples(ctx, *counts, *channels, scatterCalibration(v.scene, *channels), square);
-    const auto stats = scatterStatistics(samples);
-    const auto span = scatterGridSpan(ctx, square);
+    const auto& samples = scatter->samples;
+    const auto& stats = scatter->stats;
+    const auto span = scatterGridSpan(ctx, scatter->square);
     // The square in red around the click, as the window outlines it.
-    display::DrawOp outline{display::DrawOp::Kind::Square,
-                            square.x0,
-                            square.y0,
-                            square.x1 + 1,
-                            square.y1 + 1,
-                            {255, 0, 0},
-                            {255, 0, 0},
-                            {}};
-    outline.outline = true;
-    v.marks.push_back(outline);
+    if (const auto outline = squareOutline(ctx, *scatter)) v.marks.push_back(*outline);
 
     Json sampleRows = Json::array(), points = Json::array(), colours = Json::array();
     for (const auto& s : samples) {
@@ -137,8 +122,10 @@ int scatter(const ScatterOptions& o, CommandRun& run) {
         selected = Json::array();
         for (const auto& s :
              scatterSelected(samples, mode, {o.select[0], o.select[1], o.select[2], o.select[3]})) {
-            auto* px = v.picture.pixel(s.x, s.y);
-            px[0] = colour.r, px[1] = colour.g, px[2] = colour.b;
+            for (const auto& p : highlightPixels(ctx, s)) {
+                auto* px = v.picture.pixel(p.x, p.y);
+                px[0] = colour.r, px[1] = colour.g, px[2] = colour.b;
+            }
             selected.push_back(Json::array({s.x, s.y}));
         }
     }
@@ -162,7 +149,7 @@ int scatter(const ScatterOptions& o, CommandRun& run) {
            {"principal", std::move(principal)},
            {"chart_title", scatterTitle(mode, *channels)},
            {"selected", std::move(selected)}};
-    if (counts->incomplete) j["incomplete"] = true;
+    if (scatter->incomplete) j["incomplete"] = true;
     return writeShownPicture(v, host, show, run, j);
 }
 
