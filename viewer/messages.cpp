@@ -145,7 +145,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"Merge", "MSG Ozone", "Ozono MSG", "", true, true},
         {"Merge", "HRIT to Native", "HRIT en Native", "Ctrl+Alt+N", false, true},
         {"", "Plots", "Trazado", "", false, true},
-        {"Plots", "(Temperature scatter)", "(Dispersión de temperaturas)", "", true},
+        {"Plots", "(Temperature scatter)", "(Dispersión de temperaturas)", "Ctrl+Q", true, true},
         {"Plots", "Cloud Tops", "Topes nubosos", "Ctrl+Shift+F12", false, true},
         {"Plots", "GRIB", "", "", false, true},
         {"Plots/GRIB", "Model GRIB1", "Lee GRIB", "Ctrl+G"},  // an entry without an action

@@ -90,6 +90,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addSafCommands();
     addBufrCommands();
     addOzoneCommands();
+    addScatterCommands();
     addSeriesCommands();
     addCloudCommands();
     addSunCommands();

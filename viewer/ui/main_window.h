@@ -19,6 +19,7 @@
 #include "viewer/analysis/droplet.h"
 #include "viewer/analysis/glass.h"
 #include "viewer/analysis/glass_mode.h"
+#include "viewer/analysis/scatter_place.h"
 #include "viewer/analysis/transect_clicks.h"
 #include "viewer/formats/bufr_layouts.h"
 #include "viewer/formats/grib_session.h"
@@ -52,6 +53,7 @@ class BufrWindow;
 class ProfileWindow;
 class DropletWindow;
 class ScatterogramWindow;
+class ScatterWindow;
 class HistogramWindow;
 class GlassWindow;
 class TransectWindow;
@@ -331,6 +333,17 @@ private:
     QCheckBox* scatterOnClick_ = nullptr;
     ScatterogramWindow* scatterogramWindow_ = nullptr;
     HistogramWindow* histogramWindow_ = nullptr;
+
+    // The channel scatter (main_window_scatter.cpp): Plots > "(Temperature scatter)" charts
+    // the square around the last click; the last scatter stays for the chart's selections.
+    void addScatterCommands();
+    void ttriple();
+    void scatterSelection(analysis::ScatterSelection s);
+    ScatterWindow* scatterWindow();  // made on first use
+    ScatterWindow* scatterWindow_ = nullptr;
+    std::optional<analysis::ScatterRun> scatterLast_;
+    analysis::ScatterMode scatterMode_ = analysis::ScatterMode::RedGreenVsGreen;
+    std::uint32_t keptColour_ = 0;  // advances with every scatter, for "Do not clear"
 
     // Menu commands by "Menu/Caption", and one caption setter per main-menu entry.
     std::map<std::string, std::function<void()>> commands_;

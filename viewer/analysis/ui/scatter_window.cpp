@@ -68,7 +68,7 @@ QWidget* ScatterWindow::buildScatterPage() {
     chart_->setTitle("Temperature difference plot: RED-GREEN (y) vs GREEN (x)");
     for (const auto side : {Qt::AlignBottom, Qt::AlignLeft}) {
         auto* axis = new QValueAxis;
-        axis->setLabelFormat("%.0f");
+        axis->setLabelFormat("%.4g");
         chart_->addAxis(axis, side);
     }
     view_ = new QChartView(chart_);
@@ -86,9 +86,6 @@ QWidget* ScatterWindow::buildScatterPage() {
     for (std::size_t k = 0; k < modes_.size(); ++k) {
         modes_[k] = new QRadioButton(captions[k]);
         side->addWidget(modes_[k]);
-        connect(modes_[k], &QRadioButton::toggled, this, [this](bool on) {
-            if (on) emit modeChanged();
-        });
     }
     modes_[1]->setChecked(true);
     side->addWidget(new QLabel("Pixel radius (less than 80):"));
@@ -102,8 +99,6 @@ QWidget* ScatterWindow::buildScatterPage() {
     natural_ = new QCheckBox("Natural dots");
     natural_->hide();
     for (auto* box : {keep_, dust_, natural_}) side->addWidget(box);
-    for (auto* box : {dust_, natural_})
-        connect(box, &QCheckBox::toggled, this, [this] { emit modeChanged(); });
     statistics_ = new QLabel;
     statistics_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     side->addWidget(statistics_);
@@ -249,9 +244,13 @@ void ScatterWindow::showScatter(const ScatterChart& c) {
             y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
         }
     if (x0 <= x1) {
-        const double mx = std::max(1.0, 0.05 * (x1 - x0)), my = std::max(1.0, 0.05 * (y1 - y0));
-        chart_->axes(Qt::Horizontal).first()->setRange(x0 - mx, x1 + mx);
-        chart_->axes(Qt::Vertical).first()->setRange(y0 - my, y1 + my);
+        const double mx = std::max(0.5, 0.05 * (x1 - x0)), my = std::max(0.5, 0.05 * (y1 - y0));
+        for (auto* axis : chart_->axes()) {
+            auto* a = static_cast<QValueAxis*>(axis);
+            if (a->orientation() == Qt::Horizontal) a->setRange(x0 - mx, x1 + mx);
+            else a->setRange(y0 - my, y1 + my);
+            a->applyNiceNumbers();
+        }
     }
     chart_->setTitle(QString::fromStdString(c.title));
 

@@ -58,8 +58,6 @@ public:
 signals:
     // The second corner was clicked: the selection in chart values.
     void selected(analysis::ScatterSelection selection);
-    // A mode button or a dots box changed: the last scatter is charted again.
-    void modeChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
