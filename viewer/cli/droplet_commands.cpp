@@ -12,6 +12,7 @@
 #include "viewer/analysis/droplet.h"
 #include "viewer/analysis/selection_colour.h"
 #include "viewer/cli/command_table.h"
+#include "viewer/cli/point_options.h"
 #include "viewer/cli/shown_picture.h"
 #include "viewer/scene/navigation.h"
 #include "viewer/viewer.h"
@@ -27,8 +28,7 @@ using namespace tesmar::analysis;
 
 struct DropletOptions {
     ShowOptions show;
-    std::vector<double> lon, lat;  // the point, or
-    std::vector<int> at;           // its picture position X Y
+    PointOptions point;
     int square = 1;
     bool vsNir = false;
     std::vector<double> select;  // X1 X2 Y1 Y2 in chart values
@@ -54,34 +54,18 @@ int droplet(const DropletOptions& o, CommandRun& run) {
     ShowOptions show = o.show;
     show.kind = "single";
     show.picture.channel = "9";  // the click leaves channel 9 shown, as the desktop does
-    const bool byPlace = !o.lon.empty();
-    if (byPlace) {
-        centreOnPoint(show, o.lon[0], o.lat[0]);
-        if (const auto header = readNativeHeader(show.file);
-            header && !nav::geoToVisIr(o.lon[0], o.lat[0], {header->p95}))
-            return fail(run.err, "the point is not on the Earth's disk");
-    } else if (!show.picture.hasCentre()) {
-        return usage(run.err, "droplet", "--at X Y needs the picture's --centre LON LAT");
-    }
+    if (auto refused = preparePoint(show, o.point, "droplet", run)) return *refused;
 
     CommandHost host;
     const station::SystemClock clock;
     Viewer v(host, clock, stationOf(show.dir));
     if (auto refused = makeShownPicture(v, host, show, run)) return *refused;
     const auto ctx = v.overlayContext();
-    display::PicturePoint at{0, 0};
-    if (byPlace) {
-        const auto p = display::picturePosition(ctx, o.lon[0], o.lat[0]);
-        if (!p) return fail(run.err, "the point is not on the Earth's disk");
-        at = *p;
-    } else {
-        at = {o.at[0], o.at[1]};
-    }
-    if (at.x < 0 || at.y < 0 || at.x >= v.picture.width || at.y >= v.picture.height)
-        return fail(run.err, "the point lies outside the picture");
+    const auto point = pointOnPicture(v, o.point);
+    if (!point) return fail(run.err, point.error());
+    const auto at = *point;
     // The click's place as the read-out tells it; off the disk there is no sun to reckon with.
     const auto under = v.readtem(at.x, at.y);
-    if (!under.onDisk) return fail(run.err, "the point is not on the Earth's disk");
 
     const auto cal = dropletCalibration(v.scene);
     if (!cal) return fail(run.err, show.file + ": the scene's time is not a time");
@@ -138,21 +122,7 @@ void declareDropletCommands(CLI::App& app, CommandRun& run) {
     c->get_option("--centre")->required(false);
     c->get_option("--out")->required(false)->description(
         "also write the channel 9 picture with the square (and the selection) as PNG");
-    auto* lon = c->add_option("--lon", o->lon, "longitude of the point (degrees east)")
-                    ->type_name("LON")
-                    ->expected(1)
-                    ->check(within(-180, 180, "a longitude"));
-    auto* lat = c->add_option("--lat", o->lat, "latitude of the point (degrees north)")
-                    ->type_name("LAT")
-                    ->expected(1)
-                    ->check(within(-90, 90, "a latitude"));
-    auto* at = c->add_option("--at", o->at, "the point as a picture position X Y (with --centre)")
-                   ->type_name("X Y")
-                   ->expected(2)
-                   ->check(wholeWithin(0, 4000, "a picture position"));
-    lon->needs(lat);
-    lat->needs(lon);
-    at->excludes(lon)->excludes(lat);
+    declarePointOptions(*c, o->point);
     c->add_option("--square", o->square,
                   "the window's scope slider, 1 to 6: a square of 10 S pixels each side of the point")
         ->type_name("S")
@@ -173,14 +143,7 @@ or with --vs-nir against the 1.6 um albedo a3; only 0 < v < 1 is charted. b3, b4
 stored counts, colour the point's colour by t. --select marks, in cyan, the square's pixels
 whose values fall inside the selection. Zoomed and HRV pictures are refused; so is a file
 without channel 3, 4 or 9.)");
-    c->callback([&run, o, c] {
-        run.action = [&run, o, c] {
-            if (o->lon.empty() && o->at.empty())
-                return usage(run.err, "droplet", "give the point as --lon LON --lat LAT or --at X Y");
-            (void)c;
-            return droplet(*o, run);
-        };
-    });
+    c->callback([&run, o] { run.action = [&run, o] { return droplet(*o, run); }; });
 }
 
 }  // namespace tesmar::cli

@@ -12,6 +12,7 @@
 #include "viewer/analysis/scatter_place.h"
 #include "viewer/analysis/selection_colour.h"
 #include "viewer/cli/command_table.h"
+#include "viewer/cli/point_options.h"
 #include "viewer/cli/shown_picture.h"
 #include "viewer/compose/correlation.h"
 #include "viewer/compose/recipes.h"
@@ -30,8 +31,7 @@ using namespace tesmar::analysis;
 struct ScatterOptions {
     ShowOptions show;
     std::vector<int> rgb;          // the red, green and blue composite entries
-    std::vector<double> lon, lat;  // the point, or
-    std::vector<int> at;           // its picture position X Y
+    PointOptions point;
     int mode = static_cast<int>(ScatterMode::RedGreenVsGreen);
     int radius = kScatterDefaultRadius;
     bool dustDots = false, naturalDots = false;
@@ -63,15 +63,7 @@ int scatter(const ScatterOptions& o, CommandRun& run) {
     show.kind = "single";
     show.picture.channel =
         std::to_string(channels->r);  // the scatter is drawn over the red channel
-    const bool byPlace = !o.lon.empty();
-    if (byPlace) {
-        centreOnPoint(show, o.lon[0], o.lat[0]);
-        if (const auto header = readNativeHeader(show.file);
-            header && !nav::geoToVisIr(o.lon[0], o.lat[0], {header->p95}))
-            return fail(run.err, "the point is not on the Earth's disk");
-    } else if (!show.picture.hasCentre()) {
-        return usage(run.err, "scatter", "--at X Y needs the picture's --centre LON LAT");
-    }
+    if (auto refused = preparePoint(show, o.point, "scatter", run)) return *refused;
 
     CommandHost host;
     const station::SystemClock clock;
@@ -80,17 +72,9 @@ int scatter(const ScatterOptions& o, CommandRun& run) {
     if (v.prodnr < 0 || v.prodnr > 6)
         return fail(run.err, "Scatter not available for this product");
     const auto ctx = v.overlayContext();
-    display::PicturePoint at{0, 0};
-    if (byPlace) {
-        const auto p = display::picturePosition(ctx, o.lon[0], o.lat[0]);
-        if (!p) return fail(run.err, "the point is not on the Earth's disk");
-        at = *p;
-    } else {
-        at = {o.at[0], o.at[1]};
-    }
-    if (at.x < 0 || at.y < 0 || at.x >= v.picture.width || at.y >= v.picture.height)
-        return fail(run.err, "the point lies outside the picture");
-    if (!v.readtem(at.x, at.y).onDisk) return fail(run.err, "the point is not on the Earth's disk");
+    const auto point = pointOnPicture(v, o.point);
+    if (!point) return fail(run.err, point.error());
+    const auto at = *point;
 
     const int radius = scatterRadius(o.radius);
     const auto scatter = runScatter(ctx, *channels, at.x, at.y, radius);
@@ -169,21 +153,7 @@ void declareScatterCommands(CLI::App& app, CommandRun& run) {
         ->type_name("R G B")
         ->expected(3)
         ->check(wholeWithin(1, 11, "a VIS/IR channel"));
-    auto* lon = c->add_option("--lon", o->lon, "longitude of the point (degrees east)")
-                    ->type_name("LON")
-                    ->expected(1)
-                    ->check(within(-180, 180, "a longitude"));
-    auto* lat = c->add_option("--lat", o->lat, "latitude of the point (degrees north)")
-                    ->type_name("LAT")
-                    ->expected(1)
-                    ->check(within(-90, 90, "a latitude"));
-    auto* at = c->add_option("--at", o->at, "the point as a picture position X Y (with --centre)")
-                   ->type_name("X Y")
-                   ->expected(2)
-                   ->check(wholeWithin(0, 4000, "a picture position"));
-    lon->needs(lat);
-    lat->needs(lon);
-    at->excludes(lon)->excludes(lat);
+    declarePointOptions(*c, o->point);
     c->add_option("--mode", o->mode,
                   "1 R vs G, 2 R-G vs G, 3 R-G vs B, 4 R-G vs G-B (vertical vs horizontal)")
         ->type_name("M")
@@ -212,13 +182,10 @@ a cell counts when all three are above 0. samples are [line, pixel, vR, vG, vB] 
 full-disk grid as `tesmar value` numbers it; points are [horizontal, vertical] in the mode,
 colours their [r, g, b]. r_rg, r_rb, r_gb and the principal axis are null when a channel is
 constant. --dust-dots without --rgb takes channels 7 9 10, --natural-dots 3 2 1. --select marks,
-in cyan, the cells strictly inside the selection. Zoomed and HRV pictures are refused; so is a
-file lacking one of the channels.)");
+in cyan, the cells strictly inside the selection. The picture is channel R; a file lacking one
+of the channels is refused.)");
     c->callback([&run, o] {
         run.action = [&run, o] {
-            if (o->lon.empty() && o->at.empty())
-                return usage(run.err, "scatter",
-                             "give the point as --lon LON --lat LAT or --at X Y");
             if (o->rgb.empty() && !o->dustDots && !o->naturalDots)
                 return usage(run.err, "scatter", "give the channels as --rgb R G B");
             return scatter(*o, run);
