@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace tesmar;
 using namespace tesmar::analysis;
@@ -193,4 +194,30 @@ TEST(Scatter, SelectionIsStrictAndTakesCornersEitherWay) {
     for (const auto& c : cases)
         EXPECT_EQ(scatterSelected(all, ScatterMode::RedGreenVsGreen, c.selection).size(), c.count)
             << c.selection.x1 << " " << c.selection.y1;
+}
+
+TEST(Scatter, RasterScatterTakesTheShownBytesAroundTheClick) {
+    auto g = std::make_unique<display::Raster>();
+    DataWindow w;
+    w.degra = 1;
+    w.fil = 0, w.lal = 6, w.fic = 0, w.lac = 8;  // an 8 x 6 picture, stored bottom-up
+    const auto geo = display::PictureGeometry::visIr(w);
+    for (int y = 0; y < geo.height; ++y)
+        for (int x = 0; x < geo.width; ++x) {
+            const int row = geo.rasterRow(y), col = geo.rasterCol(x);
+            g->at(0, row, col) = static_cast<std::uint8_t>(10 * x + y);
+            g->at(1, row, col) = 7;
+            g->at(2, row, col) = x == 1 && y == 1 ? 0 : 9;  // one pixel does not count
+        }
+    const auto s = rasterScatterSamples(*g, geo, 1, 1, 2);
+    // Columns 0 to 3 and rows 0 to 3 around (1, 1), clipped at the corner, less (1, 1) and
+    // the column-0 row-0 pixel whose red byte is 0.
+    ASSERT_EQ(s.size(), 14U);
+    EXPECT_EQ((std::array<double, 5>{double(s[0].x), double(s[0].y), s[0].vR, s[0].vG, s[0].vB}),
+              (std::array<double, 5>{1, 0, 10, 7, 9}));
+    for (const auto& p : s) {
+        EXPECT_EQ(p.vR, 10 * p.x + p.y);
+        EXPECT_FALSE(p.x == 1 && p.y == 1);
+    }
+    EXPECT_EQ(rasterScatterSamples(*g, geo, 7, 5, 0).size(), 1U);  // the click alone
 }

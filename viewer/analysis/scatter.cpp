@@ -88,6 +88,23 @@ std::vector<ScatterSample> scatterSamples(const display::OverlayContext& ctx,
     return out;
 }
 
+std::vector<ScatterSample> rasterScatterSamples(const display::Raster& g,
+                                                const display::PictureGeometry& geometry, int x,
+                                                int y, int radius) {
+    std::vector<ScatterSample> out;
+    const auto square = scatterSquare(x, y, radius, 1, geometry.width, geometry.height);
+    for (int py = square.y0; py <= square.y1; ++py) {
+        const int row = geometry.rasterRow(py);
+        for (int px = square.x0; px <= square.x1; ++px) {
+            const int col = geometry.rasterCol(px);
+            if (!display::Raster::inside(row, col)) continue;
+            const double r = g.at(0, row, col), gr = g.at(1, row, col), b = g.at(2, row, col);
+            if (r > 0 && gr > 0 && b > 0) out.push_back({px, py, 0, 0, r, gr, b});
+        }
+    }
+    return out;
+}
+
 GridSpan scatterGridSpan(const display::OverlayContext& ctx, CellSquare square) {
     const auto cells = display::cellMapping(ctx.window);
     const auto line = [&](int y) {

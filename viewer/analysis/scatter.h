@@ -110,6 +110,14 @@ struct ScatterStatistics {
 };
 ScatterStatistics scatterStatistics(const std::vector<ScatterSample>& samples);
 
+// Pictures of other missions whose planes are their own bands (channel numbers up to 21): the
+// scatter takes the three bytes of the shown raster at the picture pixels within `radius` of
+// (x, y), clipped to the picture, with no file or calibration; a pixel counts when its three
+// bytes are above 0. Samples carry their picture pixel and no grid position.
+std::vector<ScatterSample> rasterScatterSamples(const display::Raster& g,
+                                                const display::PictureGeometry& geometry, int x,
+                                                int y, int radius);
+
 // A selection on the chart, in its values; the corners come in either order.
 struct ScatterSelection {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
