@@ -13,15 +13,10 @@ namespace {
 using namespace tesmar;
 using namespace tesmar::analysis;
 
-const bench::LargestPicture& largest() {
-    static const bench::LargestPicture p(9);
-    return p;
-}
-
 constexpr int kLargestHalfWidth = 60;
 
 void DropletReadSquare(benchmark::State& state) {
-    const auto ctx = largest().context();
+    const auto ctx = bench::largestChannel9().context();
     const int x = ctx.geometry.width / 2, y = ctx.geometry.height / 2, h = kLargestHalfWidth;
     for (auto _ : state) {
         auto counts = readCellCounts(ctx, {3, 4, 9}, x - h, y - h, x + h, y + h);
@@ -32,10 +27,10 @@ void DropletReadSquare(benchmark::State& state) {
 BENCHMARK(DropletReadSquare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DropletChartLargestSquare(benchmark::State& state) {
-    const auto ctx = largest().context();
+    const auto ctx = bench::largestChannel9().context();
     const int x = ctx.geometry.width / 2, y = ctx.geometry.height / 2, h = kLargestHalfWidth;
     const auto counts = readCellCounts(ctx, {3, 4, 9}, x - h, y - h, x + h, y + h);
-    const auto cal = dropletCalibration(largest().scene);
+    const auto cal = dropletCalibration(bench::largestChannel9().scene);
     if (!counts || !cal) {
         state.SkipWithError("no counts or no sun");
         return;

@@ -30,4 +30,10 @@ struct LargestPicture {
     }
 };
 
+// The largest picture of channel 9, made once for all the benchmarks that use it.
+inline const LargestPicture& largestChannel9() {
+    static const LargestPicture p(9);
+    return p;
+}
+
 }  // namespace bench

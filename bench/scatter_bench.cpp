@@ -15,13 +15,8 @@ namespace {
 using namespace tesmar;
 using namespace tesmar::analysis;
 
-const bench::LargestPicture& largest() {
-    static const bench::LargestPicture p(9);
-    return p;
-}
-
 void ScatterLargestSquare(benchmark::State& state) {
-    const auto ctx = largest().context();
+    const auto ctx = bench::largestChannel9().context();
     const ScatterChannels channels{static_cast<int>(state.range(0)), 10, 7};
     const int x = ctx.geometry.width / 2, y = ctx.geometry.height / 2;
     std::size_t points = 0;

@@ -17,8 +17,6 @@
 namespace tesmar::ui {
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 std::optional<int> channelEntry(const QLineEdit* entry) {
     bool ok = false;
     const int k = entry->text().trimmed().toInt(&ok);
@@ -51,7 +49,8 @@ void MainWindow::ttriple() {
     const QLineEdit* entries[] = {red_, green_, blue_};
     for (std::size_t i = 0; i < 3; ++i) {
         const auto c = channelEntry(entries[i]);
-        if (!c) return host_->message("'" + entries[i]->text().toStdString() + "' is not a channel number");
+        if (!c)
+            return host_->message(QString("'%1' is not a channel number").arg(entries[i]->text()).toStdString());
         k[i] = *c;
     }
     const auto channels = analysis::scatterChannels(k[0], k[1], k[2]);

@@ -1,5 +1,7 @@
 #include "viewer/analysis/ui/droplet_window.h"
 
+#include "viewer/analysis/ui/chart_selection.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 namespace tesmar::ui {
 
 namespace {
+const char* const kDropletPrompt = "Click on this chart for a highlight";
 // The temperature classes' colours, coldest first, as the points are coloured.
 constexpr double kClassTemperatures[4] = {200, 240, 260, 290};
 
@@ -62,7 +65,8 @@ DropletWindow::DropletWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     view_->setMinimumSize(460, 380);
     view_->viewport()->installEventFilter(this);
     left->addWidget(view_, 1);
-    prompt_ = new QLabel("Click on this chart for a highlight");
+    prompt_ = new QLabel(kDropletPrompt);
+    corners_.emplace(prompt_, kDropletPrompt);
     left->addWidget(prompt_);
     layout->addLayout(left, 1);
     scale_ = new QLabel;
@@ -122,18 +126,11 @@ void DropletWindow::showResult(const analysis::DropletResult& result) {
     for (const auto& p : result.points) classes_[classOf(p.values.t)]->append(p.chartX, p.chartY);
     for (std::size_t k = 0; k < labels_.size(); ++k)
         labels_[k]->setText(QString::fromStdString(result.labels[k]));
-    for (auto* item : chart_->scene()->items())
-        if (item->data(0).toBool()) delete item;  // the previous click's selections
+    clearSelections(chart_);  // the previous click's
 }
 
 void DropletWindow::markSelection(const analysis::DropletSelection& s, display::Rgb colour) {
-    const QPointF a = chart_->mapToPosition({s.x1, s.y1}, classes_[0]);
-    const QPointF b = chart_->mapToPosition({s.x2, s.y2}, classes_[0]);
-    for (int shift = 0; shift < 2; ++shift) {
-        auto* r = chart_->scene()->addRect(QRectF(a, b).normalized().translated(shift, shift),
-                                           QPen(qColour(colour)));
-        r->setData(0, true);
-    }
+    outlineSelection(chart_, classes_[0], {s.x1, s.y1}, {s.x2, s.y2}, colour);
 }
 
 void DropletWindow::say(const QString& text) { said_->setText(text); }
@@ -147,15 +144,8 @@ bool DropletWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton) return false;
-        const QPointF value = chart_->mapToValue(view_->mapToScene(e->pos()), classes_[0]);
-        if (firstCorner_) {
-            corner_ = value;
-            prompt_->setText("Now click for the second corner");
-        } else {
-            prompt_->setText("Click on this chart for a highlight");
-            emit selected({corner_.x(), value.x(), corner_.y(), value.y()});
-        }
-        firstCorner_ = !firstCorner_;
+        if (const auto c = corners_->click(view_, chart_, classes_[0], *e))
+            emit selected({(*c)[0].x(), (*c)[1].x(), (*c)[0].y(), (*c)[1].y()});
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -6,7 +6,10 @@
 #include <QWidget>
 #include <array>
 
+#include <optional>
+
 #include "viewer/analysis/droplet.h"
+#include "viewer/analysis/ui/chart_selection.h"
 
 class QChart;
 class QChartView;
@@ -57,8 +60,7 @@ private:
     QLabel* prompt_ = nullptr;
     QLabel* said_ = nullptr;
     QLabel* scale_ = nullptr;
-    bool firstCorner_ = true;
-    QPointF corner_;
+    std::optional<ChartCorners> corners_;
 };
 
 }  // namespace tesmar::ui

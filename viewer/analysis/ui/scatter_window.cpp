@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QGraphicsRectItem>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +26,8 @@
 namespace tesmar::ui {
 
 namespace {
+
+const char* const kScatterPrompt = "Click on the chart for a highlight on the image";
 
 QColor qColour(display::Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -75,7 +76,8 @@ QWidget* ScatterWindow::buildScatterPage() {
     view_->setMinimumSize(480, 380);
     view_->viewport()->installEventFilter(this);
     left->addWidget(view_, 1);
-    prompt_ = new QLabel("Click on the chart for a highlight on the image");
+    prompt_ = new QLabel(kScatterPrompt);
+    corners_.emplace(prompt_, kScatterPrompt);
     left->addWidget(prompt_);
     left->addWidget(new QLabel("Units are Kelvin or % (in solar channels)"));
     layout->addLayout(left, 1);
@@ -207,8 +209,7 @@ void ScatterWindow::clearChart() {
         delete s;
     }
     series_.clear();
-    for (auto* item : chart_->scene()->items())
-        if (item->data(0).toBool()) delete item;  // the previous selections
+    clearSelections(chart_);
 }
 
 void ScatterWindow::showScatter(const ScatterChart& c) {
@@ -304,14 +305,7 @@ void ScatterWindow::drawSpace() {
 }
 
 void ScatterWindow::markSelection(const analysis::ScatterSelection& s, display::Rgb colour) {
-    if (series_.empty()) return;
-    const QPointF a = chart_->mapToPosition({s.x1, s.y1}, series_.front());
-    const QPointF b = chart_->mapToPosition({s.x2, s.y2}, series_.front());
-    for (int shift = 0; shift < 2; ++shift) {
-        auto* r = chart_->scene()->addRect(QRectF(a, b).normalized().translated(shift, shift),
-                                           QPen(qColour(colour)));
-        r->setData(0, true);
-    }
+    if (!series_.empty()) outlineSelection(chart_, series_.front(), {s.x1, s.y1}, {s.x2, s.y2}, colour);
 }
 
 void ScatterWindow::say(const QString& text) { said_->setText(text); }
@@ -340,15 +334,8 @@ bool ScatterWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto* e = static_cast<QMouseEvent*>(event);
     // Clicks on an empty chart have no values to select.
     if (e->button() != Qt::LeftButton || series_.empty()) return false;
-    const QPointF value = chart_->mapToValue(view_->mapToScene(e->pos()), series_.front());
-    if (firstCorner_) {
-        corner_ = value;
-        prompt_->setText("Now click for the second corner");
-    } else {
-        prompt_->setText("Click on the chart for a highlight on the image");
-        emit selected({corner_.x(), value.x(), corner_.y(), value.y()});
-    }
-    firstCorner_ = !firstCorner_;
+    if (const auto c = corners_->click(view_, chart_, series_.front(), *e))
+        emit selected({(*c)[0].x(), (*c)[1].x(), (*c)[0].y(), (*c)[1].y()});
     return true;
 }
 

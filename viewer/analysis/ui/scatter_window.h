@@ -11,6 +11,7 @@
 
 #include "viewer/analysis/scatter.h"
 #include "viewer/analysis/scatter_space.h"
+#include "viewer/analysis/ui/chart_selection.h"
 #include "viewer/compose/correlation.h"
 
 class QChart;
@@ -82,8 +83,7 @@ private:
     QLabel* statistics_ = nullptr;
     QTableWidget* principal_ = nullptr;
     QLabel* said_ = nullptr;
-    bool firstCorner_ = true;
-    QPointF corner_;
+    std::optional<ChartCorners> corners_;
 
     QChart* space_ = nullptr;
     QScatterSeries* front_ = nullptr;
