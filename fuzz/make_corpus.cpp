@@ -265,6 +265,37 @@ void maskSeeds(Corpus& c) {
 
 // ---- Pictures for the graphic import ----
 
+// An 8-bit BMP stored top-down: a 16-colour palette of greys and 7 x 3 indexes, each row
+// padded to 8 bytes, laid out here since no writer of the station makes 8-bit BMP files.
+std::string paletteBmp() {
+    auto le = [](std::string& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    constexpr int kWidth = 7, kHeight = 3, kColours = 16, kStride = 8;
+    constexpr std::uint32_t kPixelsAt = 14 + 40 + 4 * kColours;
+    std::string out = "BM";
+    le(out, kPixelsAt + kStride * kHeight, 4);
+    le(out, 0, 4);
+    le(out, kPixelsAt, 4);
+    le(out, 40, 4);
+    le(out, kWidth, 4);
+    le(out, static_cast<std::uint32_t>(-kHeight), 4);
+    le(out, 1, 2);
+    le(out, 8, 2);
+    le(out, 0, 4);
+    le(out, kStride * kHeight, 4);
+    le(out, 2835, 4);
+    le(out, 2835, 4);
+    le(out, kColours, 4);
+    le(out, 0, 4);
+    for (int k = 0; k < kColours; ++k) out += std::string(3, static_cast<char>(k * 17)) + '\0';
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) out += static_cast<char>((x + 5 * y) % kColours);
+        out.append(kStride - kWidth, '\0');
+    }
+    return out;
+}
+
 void pictureSeeds(Corpus& c) {
     namespace display = tesmar::display;
     const auto dir = fs::temp_directory_path() / ("station-corpus-" + std::to_string(::getpid()));
@@ -284,6 +315,8 @@ void pictureSeeds(Corpus& c) {
     }
     const auto png = dir / "picture.png";
     if (display::writePng(image, png)) c.add("pictures", "picture.png", readFile(png));
+    c.add("pictures", "picture.bmp", display::bmpBytes(image));
+    c.add("pictures", "palette.bmp", paletteBmp());
     fs::remove_all(dir);
 }
 

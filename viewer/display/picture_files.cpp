@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "common/atomic_file.h"
+#include "viewer/display/picture_limits.h"
 #include "viewer/display/png_writer.h"
 
 namespace tesmar::display {
 
 namespace {
 
+using picture_limits::importableSize;
+using picture_limits::tooLarge;
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 void putLe(std::string& out, std::uint32_t v, int bytes) {
@@ -32,21 +35,6 @@ struct JpegError {
 void jpegFail(j_common_ptr info) {
     auto* e = reinterpret_cast<JpegError*>(info->err);
     std::longjmp(e->jump, 1);
-}
-
-// Imported pictures are pictures of the size the station makes; a header that states far
-// more (a few bytes can claim 60000 x 60000) is refused before its pixels are allocated.
-constexpr std::uint64_t kLargestSide = 16384;
-constexpr std::uint64_t kLargestPixels = std::uint64_t{64} << 20;
-
-bool importableSize(std::uint64_t width, std::uint64_t height) {
-    return width > 0 && height > 0 && width <= kLargestSide && height <= kLargestSide &&
-           width * height <= kLargestPixels;
-}
-
-std::string tooLarge(const std::filesystem::path& path, std::uint64_t width, std::uint64_t height) {
-    return path.filename().string() + " states " + std::to_string(width) + " x " +
-           std::to_string(height) + " pixels, more than a picture that can be imported";
 }
 
 }  // namespace
