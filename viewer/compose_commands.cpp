@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "viewer/compose/multi_index.h"
 #include "viewer/viewer.h"
 
 namespace tesmar {
@@ -164,6 +165,17 @@ bool Viewer::night() {
     if (!prepare(*this)) return false;
     fx.clear();
     return finish(*this, compose::superseis_f(sceneOf(*this), complex, controls.tails, g, fx), Render::Plain);
+}
+
+bool Viewer::superseis_panop() {
+    controls.inverted = false;
+    rangeLabel.clear();
+    if (!prepare(*this)) return false;
+    // One sun for the whole picture: that of the place typed as the centre. A scene time that
+    // is not a time leaves no sunlight, and the cold class without reflectance.
+    double mu0 = 0;
+    if (const auto sun = calib::geome(scene.bsc)) mu0 = calib::cosol(*sun, window.fi, window.la).mu0;
+    return finish(*this, compose::superseis_panop(sceneOf(*this), complex.name, mu0, g), Render::Plain);
 }
 
 }  // namespace tesmar

@@ -126,6 +126,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"Merge", "Temperature difference", "Diferencia", "Ctrl+L", false, true},
         {"Merge", "HRV coloured", "Alta resolución coloreada", "Ctrl+H", false, true},
         {"Merge", "Principal components", "Componentes principales", ""},
+        {"Merge", "Multi-index display", "Varios índices", "Ctrl+Alt+G", false, true, true},
         {"Merge", "Standard RGB ..", "RGB típicos", "", false, true},
         {"Merge/Standard RGB ..", "Dust", "Polvo", "", false, true},
         {"Merge/Standard RGB ..", "Night", "Nocturno", "", false, true},

@@ -56,6 +56,7 @@ struct MenuEntry {
     std::string_view shortcut;
     bool needsPicture = false;
     bool built = false;  // the command exists in this build
+    bool hidden = false;  // never shown; its keys still give the command
 };
 
 // The main menu in display order: each top-level menu followed by its entries.

@@ -133,6 +133,8 @@ public:
     bool compose();
     bool runRecipe(const compose::Recipe& recipe);
     bool night();
+    // The multi-index display, with the sun of the centre fields' place.
+    bool superseis_panop();
     // Merge > "HRV coloured": the HRV picture first (the window then offers the colouring);
     // hr_colo colours it with the window's channels.
     bool hr_colour();

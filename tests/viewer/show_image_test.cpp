@@ -189,10 +189,30 @@ TEST(Recipes, RefusedBuildKeepsTitleAndKind) {
     EXPECT_EQ(f.viewer.picture.rgb, before);
 }
 
+TEST(Recipes, MultiIndexTitleAndRefusal) {
+    Fixture f;
+    f.open(band());
+    f.viewer.controls.lon = "0";
+    f.viewer.controls.lat = "0";
+    ASSERT_TRUE(f.viewer.superseis_panop());
+    EXPECT_EQ(f.viewer.prodnr, 5);
+    EXPECT_EQ(f.viewer.title, "Complex composite of scales ");
+    // Without channel 4 the picture and its title stay.
+    synth::SyntheticScene s = band();
+    s.channels = "XXX-XXXXXXXX";
+    f.open(s);
+    ASSERT_TRUE(f.viewer.geogracr());
+    const auto before = f.viewer.picture.rgb;
+    EXPECT_FALSE(f.viewer.superseis_panop());
+    EXPECT_EQ(f.viewer.title, "Single Channel 1");
+    EXPECT_EQ(f.viewer.picture.rgb, before);
+}
+
 TEST(CliShow, KindsWritePictures) {
     TempDir dir;
     const auto scene = dir.native("scene.nat", band());
-    for (const char* kind : {"composite", "difference", "complex", "dust", "night", "convection", "airmass", "natural"}) {
+    for (const char* kind :
+         {"composite", "difference", "complex", "dust", "night", "convection", "airmass", "natural", "multi-index"}) {
         const auto out = dir / (std::string(kind) + ".png");
         std::ostringstream o, e;
         const int code = tesmar::runCli({"show", scene.string(), "--kind", kind, "--rgb", "9", "10", "4", "--centre",

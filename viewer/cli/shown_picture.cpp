@@ -17,8 +17,8 @@ using station::cli::within;
 namespace {
 
 std::vector<std::string> kinds() {
-    std::vector<std::string> k = {"single",     "hrv",     "composite",
-                                  "difference", "complex", "hrv-colour"};
+    std::vector<std::string> k = {"single",  "hrv",        "composite",  "difference",
+                                  "complex", "hrv-colour", "multi-index"};
     for (const auto& r : compose::standardRecipes()) k.emplace_back(r.key);
     return k;
 }
@@ -32,6 +32,7 @@ bool build(Viewer& v, const ShowOptions& o) {
         return v.hr_colour() &&
                v.hr_colo({o.picture.hasRgb() ? o.picture.rgbTexts()
                                              : std::array<std::string, 3>{"12", "12", "9"}});
+    if (kind == "multi-index") return v.superseis_panop();
     if (kind == "complex") {
         for (std::size_t p = 0; p < 3; ++p) {
             const auto& box = p == 0 ? v.controls.red : p == 1 ? v.controls.green : v.controls.blue;
@@ -48,7 +49,9 @@ const char* const kShowFooter =
     R"(KIND is single (the default: channel K), hrv (channel 12), composite (one channel per colour,
 --rgb), difference (R minus G of --rgb), complex (free mode of the complex composite, minuends
 from --rgb), hrv-colour (HRV coloured with the channels of --rgb, default 12 12 9), or a
-standard RGB: dust, night, convection, airmass, natural. --slice paints a single channel or a
+standard RGB: dust, night, convection, airmass, natural, or multi-index (warm cells' index of channels
+1 and 2 in green, 250 to 280 K in grey, colder cells' 3.9 um reflectance in red, with the sun of
+the centre). --slice paints a single channel or a
 difference between two values with the colour scale. Each --zoom X Y doubles the picture around
 that picture position (full resolution only). --mercator remaps the picture between its
 upper-west and lower-east corners into Mercator (--plate-carree: equal latitude steps), --polar

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -91,6 +92,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addBufrCommands();
     addOzoneCommands();
     addScatterCommands();
+    addMultiIndexCommands();
     addSeriesCommands();
     addCloudCommands();
     addSunCommands();
@@ -139,6 +141,13 @@ void MainWindow::buildMenus() {
         const auto command = commands_.find(path);
         a->setEnabled(e.built && command != commands_.end() && !e.needsPicture);
         if (command != commands_.end()) connect(a, &QAction::triggered, this, command->second);
+        if (e.hidden) {
+            // A hidden entry's keys would be dead with it: a shortcut of the window keeps them.
+            a->setVisible(false);
+            if (!e.shortcut.empty())
+                connect(new QShortcut(QKeySequence(q(e.shortcut)), this), &QShortcut::activated, a,
+                        &QAction::trigger);
+        }
         a->setData(e.needsPicture);
         actions_[path] = a;
         captionSetters_.push_back([a](const QString& t) { a->setText(t); });

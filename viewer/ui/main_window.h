@@ -334,6 +334,9 @@ private:
     ScatterogramWindow* scatterogramWindow_ = nullptr;
     HistogramWindow* histogramWindow_ = nullptr;
 
+    // The multi-index display (main_window_multi_index.cpp).
+    void addMultiIndexCommands();
+
     // The channel scatter (main_window_scatter.cpp): Plots > "(Temperature scatter)" charts
     // the square around the last click; the last scatter stays for the chart's selections.
     void addScatterCommands();
