@@ -44,6 +44,7 @@ void declareGlassCommands(CLI::App& app, CommandRun& run);    // glass
 void declareTransectCommands(CLI::App& app, CommandRun& run); // transect
 void declareScatterCommands(CLI::App& app, CommandRun& run);   // scatter
 void declareScatterogramCommands(CLI::App& app, CommandRun& run);  // scatterogram
+void declareImportCommands(CLI::App& app, CommandRun& run);   // import
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -64,6 +65,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareTransectCommands,
     declareScatterCommands,
     declareScatterogramCommands,
+    declareImportCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,

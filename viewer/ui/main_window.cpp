@@ -93,6 +93,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addOzoneCommands();
     addScatterCommands();
     addMultiIndexCommands();
+    addImportCommands();
     addSeriesCommands();
     addCloudCommands();
     addSunCommands();

@@ -20,6 +20,7 @@
 #include "viewer/analysis/glass.h"
 #include "viewer/analysis/glass_mode.h"
 #include "viewer/analysis/scatter_place.h"
+#include "viewer/compose/import_group.h"
 #include "viewer/analysis/transect_clicks.h"
 #include "viewer/formats/bufr_layouts.h"
 #include "viewer/formats/grib_session.h"
@@ -333,6 +334,16 @@ private:
     QCheckBox* scatterOnClick_ = nullptr;
     ScatterogramWindow* scatterogramWindow_ = nullptr;
     HistogramWindow* histogramWindow_ = nullptr;
+
+    // The graphic import (main_window_import.cpp).
+    void addImportCommands();
+    void importGraph();
+    void groupEnhance();
+    void mercatorGroup();
+    void rgbCreator();
+    void runImportGroup(const std::vector<std::filesystem::path>& sources, const compose::PictureWork& work);
+    void showImported(const display::Image24& picture, const compose::ImportGeometry& geometry,
+                      const std::string& title);
 
     // The multi-index display (main_window_multi_index.cpp).
     void addMultiIndexCommands();
