@@ -287,6 +287,25 @@ else
 fi
 
 echo
+echo "== colour: the multi-index display, and an RGB made from three grey channel pictures"
+if multi=$("$tesmar" show "$scene" --kind multi-index --centre 10 40 --scope 2 --coast --dir "$station" --out "$station/creas/demo_multi_index.png"); then
+    echo "$multi"
+else
+    echo "demo: the multi-index display was not made (the line above says why); the demo goes on"
+fi
+greys=()
+for channel in 2 3 9; do
+    if "$tesmar" show "$scene" --channel "$channel" --centre 10 40 --scope 2 --not-inverted --dir "$station" --out "$station/creas/demo_grey_$channel.png" >/dev/null; then
+        greys+=("$station/creas/demo_grey_$channel.png")
+    fi
+done
+if [ "${#greys[@]}" -eq 3 ] && rgb=$("$tesmar" import --rgb "${greys[@]}" --out "$station/creas/demo_rgb_creator.png"); then
+    echo "${rgb:0:200} ..."
+else
+    echo "demo: the RGB of three grey pictures was not made (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"
@@ -296,4 +315,13 @@ fi
 echo
 echo "demo: the products of slot $slot are in $station/prods/:"
 ls -1 "$station/prods" | grep -- "_$slot\." || echo "demo: (none)"
+echo
+echo "== the group enhance: the slot's first product JPEG through the fine contrast into $station/images_p/"
+first=$(ls -1 "$station/prods" | grep -- "_$slot\.jpg$" | head -1 || true)
+if [ -n "$first" ]; then
+    mkdir -p "$station/images"
+    cp "$station/prods/$first" "$station/images/demo_$first"
+    "$tesmar" import --group enhance --dir "$station" --centres 20 20 20 --spreads 40 40 40 ||
+        echo "demo: the group was not enhanced (the line above says why); the demo goes on"
+fi
 echo "demo: station directory is $station; open the viewer with: $tesmar --dir $station"
