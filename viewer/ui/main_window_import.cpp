@@ -20,7 +20,8 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // What a group did, in one message.
 std::string groupSummary(const compose::GroupOutcome& outcome) {
-    std::string text = std::to_string(outcome.written.size()) + " pictures written to images_p";
+    const auto n = outcome.written.size();
+    std::string text = std::to_string(n) + (n == 1 ? " picture" : " pictures") + " written to images_p";
     if (outcome.failed.empty()) return text;
     text += "; " + std::to_string(outcome.failed.size()) + " not:";
     for (const auto& f : outcome.failed) text += "\n" + f.file + ": " + f.reason;
