@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "tests/support/temp_dir.h"
+#include "tests/compose/window_fixture.h"
 #include "viewer/compose/correlation.h"
 #include "viewer/display/height_focus.h"
 #include "viewer/display/picture_geometry.h"
@@ -17,22 +17,8 @@ using namespace tesmar;
 using namespace tesmar::compose;
 using testing_support::TempDir;
 
-struct Loaded {
-    NativeScene scene;
-    DataWindow window;
-};
-
-Loaded load(const TempDir& dir, const synth::SyntheticScene& s, int degra = 1) {
-    const auto path = dir.native("scene.nat", s);
-    auto scene = readNativeHeader(path);
-    EXPECT_TRUE(scene.ok()) << scene.error();
-    DataWindow w;
-    w.fil = 2;
-    w.lal = 9;
-    w.fic = 1850;
-    w.lac = 1870;
-    w.degra = degra;
-    return {*scene, w};
+testing_support::LoadedWindow load(const TempDir& dir, const synth::SyntheticScene& s, int degra = 1) {
+    return testing_support::loadWindow(dir, "scene.nat", s, degra);
 }
 
 // A scene around the sub-satellite point at noon whose channels hold the given counts.

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "tests/support/temp_dir.h"
+#include "tests/compose/window_fixture.h"
 
 namespace {
 
@@ -15,18 +15,10 @@ using namespace tesmar;
 using namespace tesmar::compose;
 using testing_support::TempDir;
 
-struct Loaded {
-    NativeScene scene;
-    DataWindow window;
+using Loaded = testing_support::LoadedWindow;
+const auto load = [](const TempDir& dir, const std::string& name, const synth::SyntheticScene& s) {
+    return testing_support::loadWindow(dir, name, s);
 };
-
-Loaded load(const TempDir& dir, const std::string& name, const synth::SyntheticScene& s) {
-    auto scene = readNativeHeader(dir.native(name, s));
-    EXPECT_TRUE(scene.ok()) << scene.error();
-    DataWindow w;
-    w.fil = 2, w.lal = 9, w.fic = 1850, w.lac = 1870, w.degra = 1;
-    return {*scene, w};
-}
 
 // Clear: channel 9 warm and channel 7 colder than it by more than a kelvin; cloudy: channel
 // 9 cold. Channel 2 stays dark (count 100).

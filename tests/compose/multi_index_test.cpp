@@ -9,7 +9,7 @@
 #include <memory>
 #include <numbers>
 
-#include "tests/support/temp_dir.h"
+#include "tests/compose/window_fixture.h"
 #include "viewer/scene/channels.h"
 
 namespace {
@@ -56,18 +56,10 @@ TEST(MultiIndex, ReflectanceIsTheSunlightLeftAfterTheEmission) {
     EXPECT_TRUE(std::isnan(reflectance39(c4, 500, t, -0.2)));
 }
 
-struct Loaded {
-    NativeScene scene;
-    DataWindow window;
+using Loaded = testing_support::LoadedWindow;
+const auto load = [](const TempDir& dir, const std::string& name, const synth::SyntheticScene& s) {
+    return testing_support::loadWindow(dir, name, s);
 };
-
-Loaded load(const TempDir& dir, const std::string& name, const synth::SyntheticScene& s) {
-    auto scene = readNativeHeader(dir.native(name, s));
-    EXPECT_TRUE(scene.ok()) << scene.error();
-    DataWindow w;
-    w.fil = 2, w.lal = 9, w.fic = 1850, w.lac = 1870, w.degra = 1;
-    return {*scene, w};
-}
 
 synth::SyntheticScene uniformAt(double kelvin) {
     synth::SyntheticScene s = testing_support::smallStandard(1850, 1860);

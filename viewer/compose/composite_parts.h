@@ -3,7 +3,9 @@
 // channels, reading two channels' values row by row, the sun's grid when a solar channel needs
 // it, and the rule that decides whether a cell of a difference may be drawn.
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,8 @@
 
 #include "viewer/compose/channel_values.h"
 #include "viewer/compose/composites.h"
+#include "viewer/display/height_focus.h"
+#include "viewer/display/picture_geometry.h"
 
 namespace tesmar::compose::composite_parts {
 
@@ -127,5 +131,38 @@ inline ComplexInputs complexInputs(const Scene& s, const ComplexSettings& settin
     return in;
 }
 
+
+// A fixed-range plane's limits: equal ones a thousandth apart, reversed ones swapped.
+inline std::pair<double, double> fixedRange(const PlaneRecipe& plane) {
+    double hi = plane.top, lo = plane.bottom;
+    if (hi == lo) hi = lo + 0.001;
+    else if (hi < lo) std::swap(hi, lo);
+    return {lo, hi};
+}
+
+// Maps work-plane slot k of a fixed-range composite into raster plane k: the height mapping
+// with these settings is 255 ((W - 2) / 1020)^(1/gamma) from W = 2 up, whatever kind of
+// channel the minuend is.
+inline void mapFixedPlane(display::Raster& g, display::WorkPlane& fx,
+                          const display::PictureGeometry& geo, int slot, int minuend,
+                          const PlaneRecipe& plane, bool tails) {
+    display::ContrastControls mapping;
+    mapping.gammaStrength = std::clamp(plane.gamma - 2, 0, 6);
+    mapping.adjustHeight = minuend <= 3 ? 5 : 0;
+    mapping.tails = tails;
+    fx.fxmax = 1022;
+    fx.fxmin = 1;
+    display::resalta_ca(g, fx, geo, slot, minuend, mapping);
+}
+
+// The title of a fixed-range composite.
+inline BuildResult fixedComposite(const ComplexSettings& settings, bool incomplete) {
+    BuildResult out;
+    out.ok = true;
+    out.incomplete = incomplete;
+    out.title = settings.name + " composite of T-differences " + pairs(settings.planes);
+    out.prodnr = 5;
+    return out;
+}
 
 }  // namespace tesmar::compose::composite_parts

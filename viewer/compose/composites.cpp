@@ -180,9 +180,7 @@ BuildResult superseis_f(const Scene& s, const ComplexSettings& settings, bool ta
     bool anyValid = false;
     for (std::size_t k = 0; k < 3; ++k) {
         const auto& plane = settings.planes[k];
-        double hi = plane.top, lo = plane.bottom;
-        if (hi == lo) hi = lo + 0.001;
-        else if (hi < lo) std::swap(hi, lo);
+        const auto [lo, hi] = fixedRange(plane);
         PairReader values(s, in.a[k], in.b[k], false, *sampler, sun.get());
         const int slot = static_cast<int>(k);
         for (int r = 0; r < sampler->rows(); ++r) {
@@ -198,24 +196,11 @@ BuildResult superseis_f(const Scene& s, const ComplexSettings& settings, bool ta
                 fx.at(slot, r, c) = value;
             }
         }
-        // The height mapping with these settings is 255 ((W - 2) / 1020)^(1/gamma) from
-        // W = 2 up, whatever kind of channel the minuend is.
-        display::ContrastControls mapping;
-        mapping.gammaStrength = std::clamp(plane.gamma - 2, 0, 6);
-        mapping.adjustHeight = in.a[k] <= 3 ? 5 : 0;
-        mapping.tails = tails;
-        fx.fxmax = 1022;
-        fx.fxmin = 1;
-        display::resalta_ca(built, fx, geo, slot, in.a[k], mapping);
+        mapFixedPlane(built, fx, geo, slot, in.a[k], plane, tails);
     }
     if (!anyValid) return failure(noValues(in));
     g = std::move(built);
-    BuildResult out;
-    out.ok = true;
-    out.incomplete = sampler->incomplete();
-    out.title = settings.name + " composite of T-differences " + pairs(settings.planes);
-    out.prodnr = 5;
-    return out;
+    return fixedComposite(settings, sampler->incomplete());
 }
 
 }  // namespace tesmar::compose

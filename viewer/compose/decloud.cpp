@@ -48,9 +48,7 @@ BuildResult superseis_fbb(const Scene& s, const ComplexSettings& settings,
     std::vector<double> v, w;
     for (std::size_t k = 0; k < 3; ++k) {
         const auto& plane = settings.planes[k];
-        double hi = plane.top, lo = plane.bottom;
-        if (hi == lo) hi = lo + 0.001;
-        else if (hi < lo) std::swap(hi, lo);
+        const auto [lo, hi] = fixedRange(plane);
         PairReader values(s, in.a[k], in.b[k], false, *sampler, sun.get());
         const int slot = static_cast<int>(k);
         for (int r = 0; r < rows; ++r) {
@@ -66,21 +64,10 @@ BuildResult superseis_fbb(const Scene& s, const ComplexSettings& settings,
                     d > hi ? 1023 : d >= lo ? static_cast<int>(std::trunc((d - lo) * 1023 / (hi - lo))) : 0;
             }
         }
-        display::ContrastControls mapping;
-        mapping.gammaStrength = std::clamp(plane.gamma - 2, 0, 6);
-        mapping.adjustHeight = in.a[k] <= 3 ? 5 : 0;
-        mapping.tails = tails;
-        fx.fxmax = 1022;
-        fx.fxmin = 1;
-        display::resalta_ca(built, fx, geo, slot, in.a[k], mapping);
+        mapFixedPlane(built, fx, geo, slot, in.a[k], plane, tails);
     }
     g = std::move(built);
-    BuildResult out;
-    out.ok = true;
-    out.incomplete = sampler->incomplete();
-    out.title = settings.name + " composite of T-differences " + pairs(settings.planes);
-    out.prodnr = 5;
-    return out;
+    return fixedComposite(settings, sampler->incomplete());
 }
 
 }  // namespace tesmar::compose
