@@ -178,4 +178,14 @@ bool Viewer::superseis_panop() {
     return finish(*this, compose::superseis_panop(sceneOf(*this), complex.name, mu0, g), Render::Plain);
 }
 
+bool Viewer::superseis_fbb(const compose::DecloudFilters& filters, bool first, int& cellsWritten) {
+    controls.inverted = false;
+    rangeLabel.clear();
+    // The series clears the work plane itself: this step carries it from the last file.
+    if (!prepare(*this)) return false;
+    const auto r = compose::superseis_fbb(sceneOf(*this), complex, filters, first, controls.tails, g, fx);
+    cellsWritten = r.cellsWritten;
+    return finish(*this, r, Render::Plain);
+}
+
 }  // namespace tesmar

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "common/clock.h"
+#include "viewer/analysis/pca_picture.h"
 #include "viewer/analysis/profile_data.h"
 #include "viewer/click_slot.h"
 #include "viewer/compose/colour_editor.h"
 #include "viewer/compose/colour_slice.h"
 #include "viewer/compose/composites.h"
+#include "viewer/compose/decloud.h"
 #include "viewer/compose/ihs_steps.h"
 #include "viewer/compose/restrict_colour.h"
 #include "viewer/compose/hrv_colour.h"
@@ -135,6 +137,12 @@ public:
     bool night();
     // The multi-index display, with the sun of the centre fields' place.
     bool superseis_panop();
+    // Merge > "Principal components" around picture position (x, y); `report` gets the details.
+    bool pca(int x, int y, analysis::PcaReport* report = nullptr);
+    // One de-cloud step of a series on the current file with the Complex composite's
+    // settings; `first` for the series' first composed file. The cells it coloured go to
+    // `cellsWritten`.
+    bool superseis_fbb(const compose::DecloudFilters& filters, bool first, int& cellsWritten);
     // Merge > "HRV coloured": the HRV picture first (the window then offers the colouring);
     // hr_colo colours it with the window's channels.
     bool hr_colour();

@@ -45,7 +45,8 @@ Cell cell(const display::Raster& g) {
 
 // The series' own loop: the work plane cleared before the first file, one step per file,
 // the picture after each step.
-std::vector<Cell> series(const std::vector<Loaded>& files, const DecloudFilters& filters) {
+std::vector<Cell> series(const std::vector<Loaded>& files, const DecloudFilters& filters,
+                         std::vector<int>& written) {
     auto g = std::make_unique<display::Raster>();
     auto fx = std::make_unique<display::WorkPlane>();
     fx->clear();
@@ -56,6 +57,7 @@ std::vector<Cell> series(const std::vector<Loaded>& files, const DecloudFilters&
         EXPECT_TRUE(r.ok) << r.error;
         EXPECT_EQ(r.title, "Complex composite of T-differences (9-0)+(7-0)+(9-7)");
         after.push_back(cell(*g));
+        written.push_back(r.cellsWritten);
     }
     return after;
 }
@@ -78,14 +80,19 @@ TEST(Decloud, ACellClearOnlyInTheSecondFileKeepsItsColour) {
 
     DecloudFilters filters;
     filters.fullFirstImage = false;
-    const auto plain = series({cloudy1, clear, cloudy3}, filters);
+    std::vector<int> written;
+    const auto plain = series({cloudy1, clear, cloudy3}, filters, written);
+    // The window's 7 x 20 cells are written only from the clear file.
+    EXPECT_EQ(written, (std::vector<int>{0, 140, 0}));
     // Work-plane value 0 is black in every plane.
     EXPECT_EQ(plain[0], (Cell{0, 0, 0}));
     EXPECT_EQ(plain[1], fromClear);
     EXPECT_EQ(plain[2], fromClear);
 
     filters.fullFirstImage = true;
-    const auto full = series({cloudy1, clear, cloudy3}, filters);
+    written.clear();
+    const auto full = series({cloudy1, clear, cloudy3}, filters, written);
+    EXPECT_EQ(written, (std::vector<int>{140, 140, 0}));
     EXPECT_EQ(full[0], fromFirst);  // the fixed composite of the first file, cloud and all
     EXPECT_EQ(full[1], fromClear);
     EXPECT_EQ(full[2], fromClear);
@@ -111,7 +118,8 @@ TEST(Decloud, EachFilterCanKeepTheLastColour) {
     for (const auto& c : cases) {
         const auto second = load(dir, std::string(c.what) + ".nat", c.second);
         ASSERT_NE(fixedComposite(second), fixedComposite(clear)) << c.what;
-        const auto after = series({clear, second}, filters);
+        std::vector<int> written;
+        const auto after = series({clear, second}, filters, written);
         EXPECT_EQ(after[1], after[0]) << c.what;
     }
 }

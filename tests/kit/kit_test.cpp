@@ -75,10 +75,11 @@ struct KitFixture {
     }
 };
 
-// What the reception needs, in the order the kit writes it; `deco` links to the stand-in
-// decompressor of the build tree.
-const std::vector<std::string> kReceptionFiles{"cabecero.nat", "cabecerr.nat", "hformat.txt", "hformat2.txt",
-                                               "hformat3.txt", "hformat4.txt", "zeroh", "zeron", "pro", "epi", "deco"};
+// What the reception needs, in the order the kit writes it, then the station's programs:
+// `deco` links to the stand-in decompressor of the build tree, `pca` to the principal components.
+const std::vector<std::string> kReceptionFiles{
+    "cabecero.nat", "cabecerr.nat", "hformat.txt", "hformat2.txt", "hformat3.txt", "hformat4.txt",
+    "zeroh",        "zeron",        "pro",         "epi",          "deco",         "pca"};
 
 std::vector<std::string> withReceptionFiles(std::vector<std::string> names, bool sorted = true) {
     names.insert(names.end(), kReceptionFiles.begin(), kReceptionFiles.end());
@@ -90,9 +91,9 @@ TEST(StationKit, MakesEveryFileOfAnEmptyStation) {
     KitFixture f;
     const auto r = f.run();
     ASSERT_TRUE(r.ok()) << r.error();
-    EXPECT_EQ(f.names(), withReceptionFiles({"cl.bmp", "coast.txt", "coastline_hrv.pbm", "coastline_m11.bmp",
+    EXPECT_EQ(f.names(), withReceptionFiles({"cl.bmp", "coast.txt", "coast_heo.txt", "coastline_hrv.pbm", "coastline_m11.bmp",
                                              "creas", "label.txt", "nats", "prods", "scale.jpg", "town.txt"}));
-    EXPECT_EQ(r->written.size(), 21U);
+    EXPECT_EQ(r->written.size(), f.names().size());
     // The drop-size key: 12 x 170, blue at the top (200 K), maroon at the bottom (330 K).
     const auto scale = tesmar::display::readJpeg(f.station / "scale.jpg");
     ASSERT_TRUE(scale) << scale.error();
@@ -163,8 +164,9 @@ TEST(StationKit, NeverReplacesTheUsersFilesAndNeedsNoGmtForThem) {
     EXPECT_EQ(contents(f.station / "coast.txt"), ">0\n0 0\n>\n");
     EXPECT_EQ(contents(f.station / "nats/scene.nat"), "x");
     EXPECT_EQ(r->kept, (std::vector<std::string>{"nats/", "label.txt", "town.txt", "coast.txt"}));
-    EXPECT_EQ(r->written,
-              withReceptionFiles({"prods/", "creas/", "coastline_m11.bmp", "coastline_hrv.pbm", "cl.bmp", "scale.jpg"}, false));
+    EXPECT_EQ(r->written, withReceptionFiles({"prods/", "creas/", "coastline_m11.bmp", "coastline_hrv.pbm",
+                                              "coast_heo.txt", "cl.bmp", "scale.jpg"},
+                                             false));
     // The masks follow the user's coast.txt.
     EXPECT_TRUE(bmpCoast(contents(f.station / "coastline_m11.bmp"), 1856, 3711 - 1856));
 
@@ -172,7 +174,58 @@ TEST(StationKit, NeverReplacesTheUsersFilesAndNeedsNoGmtForThem) {
     const auto again = f.run();
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_TRUE(again->written.empty());
-    EXPECT_EQ(again->kept.size(), 21U);
+    EXPECT_EQ(again->kept.size(), f.names().size());
+}
+
+// The orbit view's coast: a header, then every 20th line of coast.txt; the user's own is kept.
+TEST(StationKit, OrbitCoastTakesEveryTwentiethLineOfTheCoast) {
+    KitFixture f;
+    std::string coast = ">0\n";
+    for (int n = 2; n <= 45; ++n) coast += n % 7 == 0 ? ">\n" : std::to_string(n * 100) + " " + std::to_string(n) + "\n";
+    f.tmp.write("station/coast.txt", coast);
+    ASSERT_TRUE(f.run().ok());
+    EXPECT_EQ(contents(f.station / "coast_heo.txt"), ">0\n2000 20\n4000 40\n");
+
+    KitFixture mine;
+    mine.tmp.write("station/coast.txt", coast);
+    mine.tmp.write("station/coast_heo.txt", "mine\n");
+    const auto r = mine.run();
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(contents(mine.station / "coast_heo.txt"), "mine\n");
+    EXPECT_NE(std::find(r->kept.begin(), r->kept.end(), "coast_heo.txt"), r->kept.end());
+}
+
+// The station's programs link to those of the build tree; a program of the user's, or a link
+// to one that is not there (yet), stays as it was.
+TEST(StationKit, LinksTheStationsProgramsButNeverReplacesTheUsers) {
+    const struct {
+        const char* name;
+        fs::path built;
+    } programs[] = {{"deco", STATION_DECO_PROGRAM}, {"pca", PCA_PROGRAM}};
+    {
+        KitFixture f;
+        ASSERT_TRUE(f.run().ok());
+        for (const auto& p : programs) {
+            EXPECT_TRUE(fs::is_symlink(f.station / p.name)) << p.name;
+            EXPECT_TRUE(fs::equivalent(f.station / p.name, p.built)) << p.name;
+        }
+    }
+    for (const auto& p : programs) {
+        KitFixture f;
+        f.tmp.write(std::string("station/") + p.name, "#!/bin/sh\n");
+        const fs::path elsewhere = f.tmp / "not-installed-yet";
+        const auto other = std::string(p.name) == "deco" ? "pca" : "deco";
+        fs::create_symlink(elsewhere, f.station / other);
+        const auto r = f.run();
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(contents(f.station / p.name), "#!/bin/sh\n") << p.name;
+        EXPECT_EQ(fs::read_symlink(f.station / other), elsewhere) << other;
+        for (const auto* name : {p.name, other}) {
+            EXPECT_NE(std::find(r->kept.begin(), r->kept.end(), name), r->kept.end()) << name;
+            EXPECT_EQ(std::find(r->written.begin(), r->written.end(), name), r->written.end())
+                << name;
+        }
+    }
 }
 
 TEST(StationKit, FailingGmtLeavesNoCoastFileButTheRest) {

@@ -15,6 +15,7 @@
 #include "tools/kit/reception_files.h"
 #include "tools/kit/towns.h"
 #include "viewer/analysis/droplet.h"
+#include "viewer/analysis/orbit_coast.h"
 #include "viewer/analysis/sun_track_map.h"
 #include "viewer/display/picture_files.h"
 
@@ -181,6 +182,14 @@ station::Result<KitReport> makeStationKit(const fs::path& dir, std::ostream& log
 
     check(makeCoast(run, sources));
 
+    // The orbit view's thinned coast: one line of coast.txt (the kit's or the user's) in 20.
+    if (run.has(tesmar::analysis::kOrbitCoastFile)) {
+        run.keep(tesmar::analysis::kOrbitCoastFile);
+    } else if (const auto coast = readWhole(dir / "coast.txt"); coast && !coast->empty()) {
+        check(run.text(tesmar::analysis::kOrbitCoastFile, tesmar::analysis::reduceCoastText(*coast),
+                       "the orbit view's coast, every 20th line of coast.txt"));
+    }
+
     // The Sun tracker's map: the disk at 1/8 with the coast lines just made (or the user's);
     // without coast lines it waits for a run that has them.
     if (run.has("cl.bmp")) {
@@ -205,16 +214,23 @@ station::Result<KitReport> makeStationKit(const fs::path& dir, std::ostream& log
         else
             check(run.text(f.name, f.bytes, f.what));
     }
-    // `deco` may be the user's link to an installed decompressor: never replaced.
-    std::error_code linkError;
-    if (fs::exists(dir / "deco", linkError) || fs::is_symlink(dir / "deco", linkError)) {
-        run.keep("deco");
-    } else if (const auto standIn = standInDeco(); !standIn.empty()) {
-        fs::create_symlink(standIn, dir / "deco", linkError);
-        if (linkError) check(station::Result<bool>::failure("Cannot link deco: " + linkError.message()));
-        else {
-            run.report().written.push_back("deco");
-            log << "linked deco to " << standIn.string() << '\n';
+    // The programs the station starts from its own folder: the segment decompressor and the
+    // principal components. Each may be the user's link to another program: never replaced.
+    const std::pair<const char*, fs::path> programs[] = {{"deco", standInDeco()},
+                                                         {"pca", builtProgram("pca")}};
+    for (const auto& [name, built] : programs) {
+        std::error_code linkError;
+        if (fs::exists(dir / name, linkError) || fs::is_symlink(dir / name, linkError)) {
+            run.keep(name);
+        } else if (!built.empty()) {
+            fs::create_symlink(built, dir / name, linkError);
+            if (linkError) {
+                check(station::Result<bool>::failure(std::string("Cannot link ") + name + ": " +
+                                                     linkError.message()));
+            } else {
+                run.report().written.push_back(name);
+                log << "linked " << name << " to " << built.string() << '\n';
+            }
         }
     }
     if (!errors.empty()) return R::failure(errors);

@@ -65,13 +65,18 @@ std::vector<ReceptionFile> receptionFiles() {
     return files;
 }
 
-std::filesystem::path standInDeco() {
+std::filesystem::path builtProgram(const std::string& name) {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
-    for (const auto& candidate : {self.parent_path() / "deco", self.parent_path().parent_path() / "tools" / "deco" / "deco"})
+    for (const auto& candidate :
+         {self.parent_path() / name, self.parent_path().parent_path() / "tools" / name / name})
         if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
     return {};
+}
+
+std::filesystem::path standInDeco() {
+    return builtProgram("deco");
 }
 
 }  // namespace kit

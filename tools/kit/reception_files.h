@@ -18,9 +18,12 @@ struct ReceptionFile {
 // cabecero.nat, cabecerr.nat, hformat.txt .. hformat4.txt, zeroh, zeron, pro, epi.
 std::vector<ReceptionFile> receptionFiles();
 
-// The stand-in segment decompressor installed with the station's programs (beside the running
-// program, or in the build tree's tools/deco), when there is one. The kit links the station's
-// `deco` to it; a station with a real xRIT decompressor links `deco` to that instead.
+// The station program `name` installed with the running program (beside it, or in the build
+// tree's tools/NAME), when there is one.
+std::filesystem::path builtProgram(const std::string& name);
+
+// The stand-in segment decompressor, found as above. The kit links the station's `deco` to it;
+// a station with a real xRIT decompressor links `deco` to that instead.
 std::filesystem::path standInDeco();
 
 }  // namespace kit

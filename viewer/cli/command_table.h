@@ -45,6 +45,9 @@ void declareTransectCommands(CLI::App& app, CommandRun& run); // transect
 void declareScatterCommands(CLI::App& app, CommandRun& run);   // scatter
 void declareScatterogramCommands(CLI::App& app, CommandRun& run);  // scatterogram
 void declareImportCommands(CLI::App& app, CommandRun& run);   // import
+void declareOrbitCommands(CLI::App& app, CommandRun& run);    // orbit
+void declarePcaCommands(CLI::App& app, CommandRun& run);      // pca
+void declareDecloudCommands(CLI::App& app, CommandRun& run);  // decloud
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -66,6 +69,9 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareScatterCommands,
     declareScatterogramCommands,
     declareImportCommands,
+    declareOrbitCommands,
+    declarePcaCommands,
+    declareDecloudCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,

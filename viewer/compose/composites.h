@@ -26,6 +26,8 @@ struct BuildResult {
     double mindf = 0, maxdf = 0;
     std::string rangeLabel;
     display::DrawList marks;
+    // The de-cloud step: the cells it coloured (every cell of a full first image).
+    int cellsWritten = 0;
 };
 
 struct Scene {

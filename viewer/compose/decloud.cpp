@@ -16,7 +16,12 @@ BuildResult superseis_fbb(const Scene& s, const ComplexSettings& settings,
                           display::Raster& g, display::WorkPlane& fx) {
     for (const int channel : filters.channels)
         if (auto why = refuseChannel(s.scene, channel, false)) return failure(*why);
-    if (first && filters.fullFirstImage) return superseis_f(s, settings, tails, g, fx);
+    if (first && filters.fullFirstImage) {
+        auto full = superseis_f(s, settings, tails, g, fx);
+        const auto geo = display::PictureGeometry::visIr(s.window);
+        if (full.ok) full.cellsWritten = geo.width * geo.height;
+        return full;
+    }
     const auto in = complexInputs(s, settings);
     if (in.error) return failure(*in.error);
     auto sampler = WindowSampler::open(s.scene, s.window);
@@ -45,6 +50,7 @@ BuildResult superseis_fbb(const Scene& s, const ComplexSettings& settings,
     }
     // Nothing can fail from here on, so the work plane is stepped in place.
     display::Raster built = g;
+    std::vector<char> written(clear.size());
     std::vector<double> v, w;
     for (std::size_t k = 0; k < 3; ++k) {
         const auto& plane = settings.planes[k];
@@ -60,6 +66,7 @@ BuildResult superseis_fbb(const Scene& s, const ComplexSettings& settings,
                     !validCell(v[i], w[i], in.a[k], in.b[k]))
                     continue;
                 const double d = v[i] - w[i];
+                written[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + i] = 1;
                 fx.at(slot, r, c) =
                     d > hi ? 1023 : d >= lo ? static_cast<int>(std::trunc((d - lo) * 1023 / (hi - lo))) : 0;
             }
@@ -67,7 +74,9 @@ BuildResult superseis_fbb(const Scene& s, const ComplexSettings& settings,
         mapFixedPlane(built, fx, geo, slot, in.a[k], plane, tails);
     }
     g = std::move(built);
-    return fixedComposite(settings, sampler->incomplete());
+    auto out = fixedComposite(settings, sampler->incomplete());
+    out.cellsWritten = static_cast<int>(std::count(written.begin(), written.end(), 1));
+    return out;
 }
 
 }  // namespace tesmar::compose

@@ -94,6 +94,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addScatterCommands();
     addMultiIndexCommands();
     addImportCommands();
+    addDecloudCommands();
     addSeriesCommands();
     addCloudCommands();
     addSunCommands();

@@ -55,6 +55,7 @@ class ProfileWindow;
 class DropletWindow;
 class ScatterogramWindow;
 class ScatterWindow;
+class DecloudWindow;
 class HistogramWindow;
 class GlassWindow;
 class TransectWindow;
@@ -344,6 +345,11 @@ private:
     void runImportGroup(const std::vector<std::filesystem::path>& sources, const compose::PictureWork& work);
     void showImported(const display::Image24& picture, const compose::ImportGeometry& geometry,
                       const std::string& title);
+
+    // The de-cloud series (main_window_decloud.cpp).
+    void addDecloudCommands();
+    void debbq();
+    DecloudWindow* decloudWindow_ = nullptr;
 
     // The multi-index display (main_window_multi_index.cpp).
     void addMultiIndexCommands();
