@@ -306,6 +306,24 @@ else
 fi
 
 echo
+echo "== whole-picture tools: principal components around 2E 41N, a de-cloud series of the natural RGB, the view from orbit"
+if pca=$("$tesmar" pca "$scene" --lon 2 --lat 41 --dir "$station" --out "$station/creas/demo_pca.png"); then
+    echo "${pca:0:300} ..."
+else
+    echo "demo: the principal components were not made (the line above says why); the demo goes on"
+fi
+if series=$("$tesmar" decloud --dir "$station" --centre 10 45 --scope 2 --recipe natural --out "$station/creas/demo_decloud.png" "$station"/nats/*.nat); then
+    echo "${series:0:300} ..."
+else
+    echo "demo: the de-cloud series was not composed (the line above says why); the demo goes on"
+fi
+if orbit=$("$tesmar" orbit --dir "$station" --preset geo --map "$station/creas/demo_orbit_map.png"); then
+    echo "${orbit:0:300} ..."
+else
+    echo "demo: the view from orbit was not drawn (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"
