@@ -15,18 +15,10 @@ namespace {
 
 using namespace tesmar;
 
-DataWindow fullResolution(const NativeScene& s) {
-    WindowRequest r;
-    r.fi = 5;
-    r.la = 45;
-    r.scopeSlider = 5;
-    return leedatos(s, {s.p95}, r);
-}
-
 // A standard RGB over a full-resolution window around 5 E, 45 N.
 void Recipe(benchmark::State& state, const char* key) {
     const auto s = bench::fullDiskScene();
-    const auto w = fullResolution(s);
+    const auto w = bench::fullResolutionWindow(s);
     compose::ComplexSettings settings;
     settings.planes = compose::findRecipe(key)->planes;
     settings.fixedRanges = true;
@@ -43,7 +35,7 @@ BENCHMARK_CAPTURE(Recipe, natural, "natural")->Unit(benchmark::kMillisecond);
 
 void MultiIndex(benchmark::State& state) {
     const auto s = bench::fullDiskScene();
-    const auto w = fullResolution(s);
+    const auto w = bench::fullResolutionWindow(s);
     display::Raster g;
     for (auto _ : state) {
         const auto built = compose::superseis_panop({s, w, {s.p95}}, "Complex", 0.5, g);
@@ -56,7 +48,7 @@ BENCHMARK(MultiIndex)->Unit(benchmark::kMillisecond);
 // A step after the first file, on the natural recipe's channels.
 void DecloudStep(benchmark::State& state) {
     const auto s = bench::fullDiskScene();
-    const auto w = fullResolution(s);
+    const auto w = bench::fullResolutionWindow(s);
     compose::ComplexSettings settings;
     settings.planes = compose::findRecipe("natural")->planes;
     settings.fixedRanges = true;

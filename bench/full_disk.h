@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tools/synth/native_writer.h"
+#include "viewer/scene/data_window.h"
 #include "viewer/scene/native_scene.h"
 
 namespace bench {
@@ -35,6 +36,15 @@ inline tesmar::NativeScene fullDiskScene() {
     auto s = tesmar::readNativeHeader(fullDiskPath());
     if (!s) std::abort();
     return *s;
+}
+
+// The desktop's 920 x 740 window at full resolution around 5 E, 45 N.
+inline tesmar::DataWindow fullResolutionWindow(const tesmar::NativeScene& s) {
+    tesmar::WindowRequest r;
+    r.fi = 5;
+    r.la = 45;
+    r.scopeSlider = 5;
+    return tesmar::leedatos(s, {s.p95}, r);
 }
 
 }  // namespace bench

@@ -13,17 +13,9 @@ namespace {
 
 using namespace tesmar;
 
-DataWindow fullResolution(const NativeScene& s) {
-    WindowRequest r;
-    r.fi = 5;
-    r.la = 45;
-    r.scopeSlider = 5;
-    return leedatos(s, {s.p95}, r);
-}
-
 void PcaSingleChannel(benchmark::State& state) {
     const auto s = bench::fullDiskScene();
-    const auto w = fullResolution(s);
+    const auto w = bench::fullResolutionWindow(s);
     display::Raster g;
     display::WorkPlane fx;
     for (auto _ : state) benchmark::DoNotOptimize(display::fillChannel(s, w, {9}, g, fx).cells);
@@ -32,7 +24,7 @@ BENCHMARK(PcaSingleChannel)->Unit(benchmark::kMillisecond);
 
 void PcaPicture(benchmark::State& state) {
     const auto s = bench::fullDiskScene();
-    const auto w = fullResolution(s);
+    const auto w = bench::fullResolutionWindow(s);
     // Weights of the usual kind: a mean of all channels, then two contrasts.
     analysis::PcaWeights weights;
     for (std::size_t j = 0; j < analysis::kPcaChannels; ++j) {

@@ -77,4 +77,16 @@ inline synth::SyntheticScene smallStandard(int south = 1800, int north = 1810) {
     return s;
 }
 
+// Counts known by position on a band about the sub-satellite point, 100 pixels wide (whole
+// bytes to a record), with every channel or the ones `channels` names.
+inline synth::SyntheticScene patternBand(const std::string& channels = "XXXXXXXXXXXX") {
+    synth::SyntheticScene s;
+    s.south = 1820;
+    s.north = 1890;
+    s.east = 1800;
+    s.west = 1899;
+    s.channels = channels;
+    return s;
+}
+
 }  // namespace testing_support

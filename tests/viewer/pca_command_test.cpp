@@ -21,14 +21,8 @@ using testing_support::runTesmar;
 using testing_support::saidInOneLine;
 using testing_support::TempDir;
 
-// Counts known by position on a band about the sub-satellite point.
 synth::SyntheticScene patternBand() {
-    synth::SyntheticScene s;
-    s.south = 1820;
-    s.north = 1890;
-    s.east = 1800;
-    s.west = 1899;
-    return s;
+    return testing_support::patternBand();
 }
 
 // Component r's weight of channel j is r + j / 100, its eigenvalue 4 - r.

@@ -18,15 +18,8 @@ using testing_support::runTesmar;
 using testing_support::saidInOneLine;
 using testing_support::TempDir;
 
-// Counts known by position, on a band about the sub-satellite point; channel 7 is absent.
 synth::SyntheticScene patternBand() {
-    synth::SyntheticScene s;
-    s.south = 1820;
-    s.north = 1890;
-    s.east = 1800;
-    s.west = 1899;
-    s.channels = "XXXXXX-XXXXX";
-    return s;
+    return testing_support::patternBand("XXXXXX-XXXXX");
 }
 
 // `tesmar value` of channel k at a grid position.

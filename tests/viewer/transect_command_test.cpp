@@ -16,15 +16,8 @@ using testing_support::jsonOut;
 using testing_support::runTesmar;
 using testing_support::TempDir;
 
-// Counts known by position, on a band about the sub-satellite point.
 synth::SyntheticScene patternBand() {
-    synth::SyntheticScene s;
-    s.south = 1820;
-    s.north = 1890;
-    s.east = 1800;
-    s.west = 1899;  // 100 pixels: whole bytes to a record
-    s.channels = "XXXXXX-XXXXX";
-    return s;
+    return testing_support::patternBand("XXXXXX-XXXXX");
 }
 
 // `tesmar value` of channel k at a grid position.
