@@ -114,15 +114,10 @@ int droplet(const DropletOptions& o, CommandRun& run) {
 
 void declareDropletCommands(CLI::App& app, CommandRun& run) {
     auto o = std::make_shared<DropletOptions>();
-    o->show.command = "droplet";
-    auto* c = app.add_subcommand(
-        "droplet", "the drop-size chart of the square around a point of the picture, as JSON");
-    declareShowOptions(*c, o->show, kWindow | kRendering | kOverlays);
-    for (const char* fixed : {"--kind", "--ihs", "--slice"}) c->remove_option(c->get_option(fixed));
-    c->get_option("--centre")->required(false);
-    c->get_option("--out")->required(false)->description(
+    auto* c = addPointToolCommand(
+        app, o->show, o->point, "droplet",
+        "the drop-size chart of the square around a point of the picture, as JSON",
         "also write the channel 9 picture with the square (and the selection) as PNG");
-    declarePointOptions(*c, o->point);
     c->add_option("--square", o->square,
                   "the window's scope slider, 1 to 6: a square of 10 S pixels each side of the point")
         ->type_name("S")

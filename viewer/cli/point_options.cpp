@@ -27,6 +27,19 @@ void declarePointOptions(CLI::App& c, PointOptions& p) {
     at->excludes(lon)->excludes(lat);
 }
 
+CLI::App* addPointToolCommand(CLI::App& app, ShowOptions& show, PointOptions& point,
+                              const std::string& name, const std::string& description,
+                              const std::string& outWhat) {
+    show.command = name;
+    auto* c = app.add_subcommand(name, description);
+    declareShowOptions(*c, show, kWindow | kRendering | kOverlays);
+    for (const char* fixed : {"--kind", "--ihs", "--slice"}) c->remove_option(c->get_option(fixed));
+    c->get_option("--centre")->required(false);
+    c->get_option("--out")->required(false)->description(outWhat);
+    declarePointOptions(*c, point);
+    return c;
+}
+
 std::optional<int> preparePoint(ShowOptions& show, const PointOptions& p, const char* command,
                                 CommandRun& run) {
     if (p.byPlace()) {

@@ -26,6 +26,13 @@ struct PointOptions {
 
 void declarePointOptions(CLI::App& c, PointOptions& p);
 
+// A point tool's subcommand: the picture options of show less the kind, IHS and slice (the tool
+// chooses its picture), --centre optional (the point gives it), --out optional, saying what it
+// writes, and the point's options.
+CLI::App* addPointToolCommand(CLI::App& app, ShowOptions& show, PointOptions& point,
+                              const std::string& name, const std::string& description,
+                              const std::string& outWhat);
+
 // Before the picture is made: centres it on a place (refused off the Earth's disk), or asks
 // for --centre with --at. The exit code of the refusal (its line written), if any.
 std::optional<int> preparePoint(ShowOptions& show, const PointOptions& p, const char* command,

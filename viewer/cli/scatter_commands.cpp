@@ -141,19 +141,14 @@ int scatter(const ScatterOptions& o, CommandRun& run) {
 
 void declareScatterCommands(CLI::App& app, CommandRun& run) {
     auto o = std::make_shared<ScatterOptions>();
-    o->show.command = "scatter";
-    auto* c = app.add_subcommand(
-        "scatter", "the channel scatter of the square around a point of the picture, as JSON");
-    declareShowOptions(*c, o->show, kWindow | kRendering | kOverlays);
-    for (const char* fixed : {"--kind", "--ihs", "--slice"}) c->remove_option(c->get_option(fixed));
-    c->get_option("--centre")->required(false);
-    c->get_option("--out")->required(false)->description(
+    auto* c = addPointToolCommand(
+        app, o->show, o->point, "scatter",
+        "the channel scatter of the square around a point of the picture, as JSON",
         "also write the picture with the square (and the selection) as PNG");
     c->add_option("--rgb", o->rgb, "the red, green and blue channels, 1 to 11")
         ->type_name("R G B")
         ->expected(3)
         ->check(wholeWithin(1, 11, "a VIS/IR channel"));
-    declarePointOptions(*c, o->point);
     c->add_option("--mode", o->mode,
                   "1 R vs G, 2 R-G vs G, 3 R-G vs B, 4 R-G vs G-B (vertical vs horizontal)")
         ->type_name("M")
