@@ -284,8 +284,9 @@ TEST(OrbitView, FarOrbitsGiveAFiniteGlintOrNone) {
     const auto r = run(settingsOf(f), {}, 1);
     for (const auto& scan : r.scans) {
         EXPECT_GT(scan.r, 30);
-        if (scan.glint)
+        if (scan.glint) {
             EXPECT_TRUE(std::isfinite(scan.glint->lat) && std::isfinite(scan.glint->lon)) << scan.k;
+        }
     }
 }
 

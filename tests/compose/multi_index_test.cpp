@@ -96,7 +96,9 @@ TEST(MultiIndex, PictureOfEachClass) {
         } else {
             const double rho = reflectance39(l.scene.calibration[3], s.uniformCounts[3], t, c.mu0);
             EXPECT_EQ(cell, multiIndexCell(0, 0, t, rho)) << c.what;
-            if (c.mu0 <= 0) EXPECT_EQ(cell, (Bytes{0, 0, 0})) << c.what;
+            if (c.mu0 <= 0) {
+                EXPECT_EQ(cell, (Bytes{0, 0, 0})) << c.what;
+            }
         }
         // Every cell of a uniform scene alike.
         EXPECT_EQ(g->at(1, 0, 0), cell[1]) << c.what;

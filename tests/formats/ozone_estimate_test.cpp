@@ -224,12 +224,16 @@ TEST(OzoneEstimate, RecoversTheLayerOfEachBox) {
             const auto index = ozoneIndex(b.lat, b.lon, b.tau);
             ASSERT_TRUE(index);
             EXPECT_EQ(b.index, *index);
-            if (c.tau == 1.00) EXPECT_EQ(b.index, 99);  // d = 10
+            if (c.tau == 1.00) {
+                EXPECT_EQ(b.index, 99);  // d = 10
+            }
         }
         EXPECT_TRUE(e.gridFilled);
         EXPECT_LT(e.grid.imin, e.grid.imax);
         // Every index 99: levels would be 0 apart, and none is traced.
-        if (c.tau == 1.00) EXPECT_TRUE(e.contours.levels.empty());
+        if (c.tau == 1.00) {
+            EXPECT_TRUE(e.contours.levels.empty());
+        }
         EXPECT_EQ(e.squares.size(), e.boxes.size());
         EXPECT_EQ(e.squares.front().fill, compose::roveaz(squareColourIndex(e.boxes.front().tc)));
         EXPECT_EQ(e.legend.size(), 256u + 3u);
