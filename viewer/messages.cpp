@@ -123,6 +123,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"Remap", "Zoom out", "Desamplía", "Ctrl+U", true, true},
         {"Remap", "Re-centre", "Recentra", "Ctrl+K", true, true},
         {"Remap", "Mercator group", "Mercator en grupo", "", false, true},
+        {"Remap", "Orbit", "Órbita", "", false, true},
         {"", "Merge", "Mezclas", "", false, true},
         {"Merge", "Composite", "Composición", "Ctrl+C", false, true},
         {"Merge", "Complex composite", "Composición compleja", "Ctrl+X", false, true},

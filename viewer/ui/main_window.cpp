@@ -95,6 +95,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addMultiIndexCommands();
     addImportCommands();
     addDecloudCommands();
+    addOrbitCommands();
     addSeriesCommands();
     addCloudCommands();
     addSunCommands();

@@ -56,6 +56,9 @@ class DropletWindow;
 class ScatterogramWindow;
 class ScatterWindow;
 class DecloudWindow;
+class OrbitWindow;
+class OrbitMapWindow;
+struct OrbitLastRun;  // main_window_orbit.cpp
 class HistogramWindow;
 class GlassWindow;
 class TransectWindow;
@@ -350,6 +353,15 @@ private:
     void addDecloudCommands();
     void debbq();
     DecloudWindow* decloudWindow_ = nullptr;
+
+    // The orbit view simulator (main_window_orbit.cpp): "Calculate" runs the scans into
+    // heo/ and love.txt; the last run stays for "mapa mundi".
+    void addOrbitCommands();
+    void calculateOrbit();
+    void showOrbitMap();
+    OrbitWindow* orbitWindow_ = nullptr;
+    OrbitMapWindow* orbitMapWindow_ = nullptr;
+    std::shared_ptr<const OrbitLastRun> orbitLastRun_;
 
     // The multi-index display (main_window_multi_index.cpp).
     void addMultiIndexCommands();
