@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/unpack10.h"
+
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -100,6 +102,58 @@ TEST(LineReader, ShortFileReadsZerosAndSaysSo) {
     EXPECT_TRUE(reader->incomplete());
     EXPECT_EQ(c.back(), 0);
     EXPECT_EQ(scene->storedLines(reader->fileBytes()), 3);
+}
+
+TEST(LineReader, ReadsARunOfPixelsFromItsFourPixelGroup) {
+    TempDir dir;
+    SyntheticScene in;
+    in.south = 1000;
+    in.north = 1003;
+    const auto scene = tesmar::readNativeHeader(dir.native("run.nat", in));
+    ASSERT_TRUE(scene.ok());
+    auto reader = tesmar::LineReader::open(*scene);
+    ASSERT_TRUE(reader.ok());
+    const int last = scene->visir_columns - 1;
+    const struct {
+        int first, count;
+    } runs[] = {{0, 1}, {1, 7}, {2, 920}, {3, 4}, {1396, 920}, {last - 2, 3}, {last, 1}};
+    for (const auto& run : runs) {
+        for (int k : {1, 9}) {
+            SCOPED_TRACE(::testing::Message() << "first " << run.first << " count " << run.count
+                                              << " channel " << k);
+            const auto bytes = reader->packedVisIrPixels(k, 2, static_cast<std::size_t>(run.first),
+                                                         static_cast<std::size_t>(run.count));
+            std::vector<std::uint16_t> counts(static_cast<std::size_t>(run.count));
+            station::unpack10From(bytes, static_cast<std::size_t>(run.first % 4), counts);
+            for (int p = 0; p < run.count; ++p)
+                ASSERT_EQ(counts[static_cast<std::size_t>(p)],
+                          synth::patternCount(k, 2, run.first + p))
+                    << "pixel " << run.first + p;
+        }
+    }
+    EXPECT_TRUE(reader->packedVisIrPixels(0, 0, 0, 4).empty());
+    EXPECT_FALSE(reader->incomplete());
+}
+
+TEST(LineReader, BytesPastTheEndOfAFileReadAsZeroAfterAFullRead) {
+    TempDir dir;
+    const auto in = testing_support::smallStandard(1000, 1003);
+    const auto path = dir.native("short.nat", in);
+    const auto scene = tesmar::readNativeHeader(path);
+    ASSERT_TRUE(scene.ok());
+    // The last VIS/IR record of the file loses its second half.
+    const auto layout = scene->layout();
+    const auto lastRecord = layout.pixelOffset(11, 3);
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(lastRecord + layout.nobyco / 2));
+    auto reader = tesmar::LineReader::open(*scene);
+    ASSERT_TRUE(reader.ok());
+    std::vector<std::uint16_t> line(3712);
+    ASSERT_TRUE(reader->readVisIr(11, 2, line));  // whole: the buffer holds counts
+    ASSERT_FALSE(reader->incomplete());
+    ASSERT_TRUE(reader->readVisIr(11, 3, line));
+    EXPECT_TRUE(reader->incomplete());
+    EXPECT_EQ(line[0], synth::patternCount(11, 3, 0));
+    EXPECT_EQ(line.back(), 0);
 }
 
 }  // namespace

@@ -197,11 +197,17 @@ PcaPicture pcaPicture(const NativeScene& scene, const DataWindow& window, const 
     const auto packed = packedTables(tables);
     for (int row = 0; row < rows; ++row) {
         for (std::size_t j = 0; j < kPcaChannels; ++j) {
-            const auto record = reader->packedVisIr(static_cast<int>(j) + 1, map.storedLine(row));
+            const int channel = static_cast<int>(j) + 1;
             auto& k = counts[j];
             if (map.degra == 1 && map.fic >= 0) {
-                station::unpack10From(record, static_cast<std::size_t>(map.fic), k);
+                // At full resolution the window's pixels are one run of the record: only
+                // those bytes are read, a quarter of a full-disc line.
+                const auto first = static_cast<std::size_t>(map.fic);
+                const auto bytes =
+                    reader->packedVisIrPixels(channel, map.storedLine(row), first, k.size());
+                station::unpack10From(bytes, first % 4, k);
             } else {
+                const auto record = reader->packedVisIr(channel, map.storedLine(row));
                 for (int c = 0; c < sampled; ++c)
                     k[static_cast<std::size_t>(c)] = station::unpackPixel(
                         record, static_cast<std::size_t>(std::max(map.storedPixel(c), 0)));

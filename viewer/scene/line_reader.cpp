@@ -53,7 +53,8 @@ LineReader::~LineReader() {
 }
 
 void LineReader::readAt(std::int64_t at, std::size_t n) {
-    buf_.assign(n, 0);
+    // Only what the file does not hold is zeroed: most reads fill the buffer whole.
+    buf_.resize(n);
     std::size_t got = 0;
     if (at >= 0) {
         while (got < n) {
@@ -63,12 +64,26 @@ void LineReader::readAt(std::int64_t at, std::size_t n) {
             got += static_cast<std::size_t>(r);
         }
     }
-    if (got < n) incomplete_ = true;
+    if (got < n) {
+        std::fill(buf_.begin() + static_cast<std::ptrdiff_t>(got), buf_.end(), std::uint8_t{0});
+        incomplete_ = true;
+    }
 }
 
 std::span<const std::uint8_t> LineReader::packedVisIr(int channel, std::int64_t u) {
     if (channel < 1 || channel > 11 || !scene_.channelPresent(channel)) return {};
     readAt(layout_.pixelOffset(channel, u), static_cast<std::size_t>(layout_.nobyco));
+    return buf_;
+}
+
+std::span<const std::uint8_t> LineReader::packedVisIrPixels(int channel, std::int64_t u,
+                                                            std::size_t first, std::size_t count) {
+    if (channel < 1 || channel > 11 || !scene_.channelPresent(channel)) return {};
+    // Four 10-bit pixels fill five bytes exactly.
+    const auto record = static_cast<std::size_t>(layout_.nobyco);
+    const std::size_t begin = std::min(first / 4 * 5, record);
+    const std::size_t end = std::min((first + count + 3) / 4 * 5, record);
+    readAt(layout_.pixelOffset(channel, u) + static_cast<std::int64_t>(begin), end - begin);
     return buf_;
 }
 

@@ -34,6 +34,11 @@ public:
     // only the pixels they sample; empty when the channel is not in the file. Valid until the
     // next read.
     std::span<const std::uint8_t> packedVisIr(int channel, std::int64_t u);
+    // Only the bytes of pixels first .. first + count - 1 of that record, from the start of
+    // the four-pixel group holding `first`: unpack them from pixel first % 4. A window of a
+    // full-disc line reads a quarter of the record this way.
+    std::span<const std::uint8_t> packedVisIrPixels(int channel, std::int64_t u, std::size_t first,
+                                                    std::size_t count);
     // The three packed HRV records of stored line `u`, read at once; record i starts at
     // i * (nobyco_hrv + 65) and holds nobyco_hrv bytes. Empty without HRV.
     std::span<const std::uint8_t> packedHrv(std::int64_t u);
