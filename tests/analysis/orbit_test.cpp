@@ -211,6 +211,17 @@ TEST(OrbitMap, ClassLimitsSplitTheWeightsIntoSevenShares) {
           40 + 10.0 / 71 + 10.0 / 61 + 10.0 / 51 + 10.0 / 41,
           40 + 10.0 / 71 + 10.0 / 61 + 10.0 / 51 + 10.0 / 41 + 10.0 / 31,
           40 + 10.0 / 71 + 10.0 / 61 + 10.0 / 51 + 10.0 / 41 + 10.0 / 31 + 10.0 / 21, 0}},
+        // A crowded bin's steps can pass the limit the bin's remainder then gets: 40 at 1 and
+        // 30 at 41 give L4 below L3. The colours stay in order all the same, as a weight takes
+        // the first class whose limit exceeds it (checked below).
+        {"limits falling back",
+         [] {
+             std::vector<double> w(40, 1.0);
+             w.insert(w.end(), 30, 41.0);
+             return w;
+         }(),
+         {10.0 / 41, 10.0 / 41 + 10.0 / 31, 10.0 / 41 + 10.0 / 31 + 10.0 / 21, 10.0 / 11,
+          40 + 10.0 / 31, 40 + 10.0 / 31 + 10.0 / 21, 40 + 10.0 / 11}},
         // No weight at all: nothing to split, one colour.
         {"all zero", std::vector<double>(70, 0.0), {0, 0, 0, 0, 0, 0, 0}},
     };
@@ -222,6 +233,9 @@ TEST(OrbitMap, ClassLimitsSplitTheWeightsIntoSevenShares) {
             EXPECT_NEAR(limits[n], c.limits[n], 1e-9) << c.what << " L" << n + 1;
     }
     EXPECT_EQ(orbitClassLimits({}, -999.9), (OrbitLimits{}));
+    const OrbitLimits fallingBack{0.24, 0.57, 1.04, 0.91, 40.3, 40.8, 40.9};
+    EXPECT_EQ(orbitClassColour(1.0, fallingBack, false), kOrbitClassColours[2]);
+    EXPECT_EQ(orbitClassColour(1.05, fallingBack, false), kOrbitClassColours[4]);
 
     const OrbitLimits limits{1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(orbitClassColour(0.5, limits, false), kOrbitClassColours[0]);
