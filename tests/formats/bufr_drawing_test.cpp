@@ -156,7 +156,9 @@ TEST(BufrDrawing, SparseDisplayKeepsMultiplesOfTheWholeDegrees) {
         const auto d = draw(reading(BufrProduct::Sounding, {{c.lat, c.lon, 28000}}), s);
         EXPECT_EQ(d.drawn, c.drawn ? 1 : 0);
         // The mark stands at the whole degrees, not at the observation's place.
-        if (c.drawn) EXPECT_EQ(d.marks[0].x1 + 3, 200 + 10 * static_cast<int>(std::trunc(c.lon)));
+        if (c.drawn) {
+            EXPECT_EQ(d.marks[0].x1 + 3, 200 + 10 * static_cast<int>(std::trunc(c.lon)));
+        }
     }
 }
 
