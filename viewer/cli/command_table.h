@@ -48,6 +48,7 @@ void declareImportCommands(CLI::App& app, CommandRun& run);   // import
 void declareOrbitCommands(CLI::App& app, CommandRun& run);    // orbit
 void declarePcaCommands(CLI::App& app, CommandRun& run);      // pca
 void declareDecloudCommands(CLI::App& app, CommandRun& run);  // decloud
+void declareLritCommands(CLI::App& app, CommandRun& run);     // lrit
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -72,6 +73,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareOrbitCommands,
     declarePcaCommands,
     declareDecloudCommands,
+    declareLritCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,

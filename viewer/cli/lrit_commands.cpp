@@ -1,0 +1,106 @@
+// `tesmar lrit`: the image of another geostationary satellite (or of MSG's low-rate service)
+// that a decompressed segment file belongs to, drawn as the desktop's "Lrit" > "Display".
+
+#include <ostream>
+
+#include "common/command_line.h"
+#include "common/json_output.h"
+#include "viewer/cli/command_table.h"
+#include "viewer/display/png_writer.h"
+#include "viewer/missions/lrit_picture.h"
+
+namespace tesmar::cli {
+
+namespace {
+
+using station::Json;
+using station::cli::wholeWithin;
+using station::cli::within;
+
+struct LritOptions {
+    std::string segment, out;
+    std::vector<double> centre;
+    std::vector<int> at;
+    int scope = 5;
+    int contrast = 0;
+    bool noStretch = false;
+};
+
+Json atJson(const missions::LritPicture& p, const std::vector<int>& at) {
+    if (at.size() != 2) return Json();
+    const auto image = missions::pictureToImage(p.segment.family, p.window, at[0], at[1]);
+    if (!image) return Json();
+    const auto geo = missions::imageToGeo(p.segment.family, *image);
+    if (!geo) return Json();
+    // Lines are counted from 1, as the window's are.
+    return Json{{"line", image->line + 1}, {"pixel", image->pixel}, {"lon", geo->lon}, {"lat", geo->lat}};
+}
+
+int lrit(const LritOptions& o, CommandRun& run) {
+    missions::LritRequest request;
+    request.segment = o.segment;
+    if (o.centre.size() == 2) request.centre = nav::GeoPoint{o.centre[0], o.centre[1]};
+    request.scope = o.scope;
+    request.contrast = o.contrast;
+    request.stretch = !o.noStretch;
+    display::Raster g;
+    const auto p = missions::lritDisplay(request, g);
+    if (!p) return fail(run.err, p.error());
+    const auto png = display::writePng(p->picture, o.out);
+    if (!png) return fail(run.err, png.error());
+    const auto& w = p->window;
+    Json j{{"out", o.out},
+           {"width", p->picture.width},
+           {"height", p->picture.height},
+           {"family", std::string(p->segment.family.key)},
+           {"slot", p->segment.slot},
+           {"title", p->title},
+           {"prodnr", p->segment.family.prodnr},
+           {"first_line", w.filp},
+           {"last_line", w.lalp},
+           {"first_pixel", w.ficp},
+           {"last_pixel", w.lacp},
+           {"scope_step", w.degra},
+           {"inverted", p->inverted},
+           {"missing_segments", p->missingSegments},
+           {"incomplete", p->incomplete}};
+    if (o.at.size() == 2) j["at"] = atJson(*p, o.at);
+    run.out << station::jsonLine(j) << '\n';
+    if (p->incomplete) run.err << "tesmar: segments missing or short (their lines are black)\n";
+    return 0;
+}
+
+}  // namespace
+
+void declareLritCommands(CLI::App& app, CommandRun& run) {
+    auto o = std::make_shared<LritOptions>();
+    auto* c = app.add_subcommand(
+        "lrit", "the image of a decompressed segment of GOES, Meteosat-7, MTSAT, Himawari or MSG LRIT");
+    c->add_option("SEGMENT", o->segment, "any decompressed segment file of the image")->required();
+    c->add_option("--centre", o->centre, "the picture's centre (default: below the satellite)")
+        ->type_name("LON LAT")
+        ->expected(2)
+        ->check(within(-180, 180, "a longitude").application_index(0))
+        ->check(within(-90, 90, "a latitude").application_index(1));
+    c->add_option("--scope", o->scope, "1 (every fifth line) to 5 (every line, the default)")
+        ->type_name("N")
+        ->check(wholeWithin(1, 5, "a scope"));
+    c->add_option("--contrast", o->contrast, "contrast level, -2 to 4 (0)")
+        ->check(wholeWithin(-2, 4, "a contrast level"));
+    c->add_flag("--no-stretch", o->noStretch, "the samples' bytes as they are, not stretched or inverted");
+    c->add_option("--at", o->at, "report the image line and pixel, longitude and latitude of a picture position")
+        ->type_name("X Y")
+        ->expected(2)
+        ->check(wholeWithin(0, 4000, "a picture position"));
+    c->add_option("--out", o->out, "the picture (PNG)")->type_name("PICTURE.png")->required();
+    c->footer(
+        R"(The family comes from the name: GOES, MET7 (visible "-00_" or infrared), IMG_DK01 (Himawari),
+MTSAT, then "_-MSG" (MSG LRIT); a compressed segment ("-C_") is refused. The sibling segments are
+found beside it; a missing or short one is listed in missing_segments and its lines are black.
+first_line .. last_line - 1 and first_pixel .. last_pixel - 1 are the window in image lines
+(counted from 1) and pixels; every scope_step-th of them is a picture pixel. With --no-stretch,
+picture pixel (x, y) holds the sample of the line and pixel that --at x y reports.)");
+    runs(*c, run, o, &lrit);
+}
+
+}  // namespace tesmar::cli
