@@ -142,6 +142,8 @@ void Viewer::drawMapMarks() {
 display::ReadoutTexts Viewer::readtem(int x, int y) {
     clickposx = x;
     clickposy = y;
+    // A segment picture of another satellite is read through its own family's mapping.
+    if (lritShown && lritShown->title == title && pictureMade) return lritReadout(*lritShown, x, y);
     if (scene.fich.empty() || prodnr == 0) return {};
     display::ReadoutInput in{scene, window, shown.geometry, navContext(), g};
     in.prodnr = prodnr;

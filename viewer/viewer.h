@@ -29,6 +29,7 @@
 #include "viewer/display/readout.h"
 #include "viewer/display/remap.h"
 #include "viewer/display/kml.h"
+#include "viewer/lrit_display.h"
 #include "common/result.h"
 #include "viewer/products/animation.h"
 #include "viewer/products/product_editor.h"
@@ -328,6 +329,8 @@ public:
     int maxg = 0, ming = 255;
     double mindf = 0, maxdf = 0;
     std::string title;        // the picture's title line
+    // The segment picture of another satellite last drawn, for its read-out.
+    std::optional<LritShown> lritShown;
     std::string rangeLabel;   // the temperature difference's range
     compose::ComplexSettings complex;  // the Complex composite dialog
     compose::HrvColourSettings hrvColour;  // the "HRV coloured" window

@@ -9,8 +9,11 @@
 #include <sstream>
 
 #include "common/child_process.h"
+#include "common/decompressor.h"
+#include "common/xrit_header.h"
 #include "tests/common/segment_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/synth/lrit_writer.h"
 
 namespace {
 
@@ -102,6 +105,44 @@ TEST(Deco, TakesExactlyOneArgument) {
     for (const auto& args : {std::vector<std::string>{}, {input, input}}) {
         EXPECT_EQ(runDeco(args, f.out).exitCode, 2);
         EXPECT_TRUE(testing_support::namesIn(f.out).empty());
+    }
+}
+
+// The decompressed segments of the other geostationary families arrive under "-C_" names with
+// uncompressed data as well; the stand-in passes each on as it came, whatever its header length.
+TEST(Deco, PassesOnTheUncompressedSegmentsOfOtherFamilies) {
+    struct Case {
+        std::string family, channel;
+        std::uint32_t header;
+    };
+    const std::vector<Case> cases = {
+        {"meteosat7-visible", "", 163}, {"meteosat7-infrared", "", 163}, {"mtsat", "00_7", 9439},
+        {"mtsat", "10_8", 9739},        {"goes", "00_7", 6268},          {"goes11", "10_7", 6289},
+        {"msg-lrit", "", 6198},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family + " " + c.channel);
+        Folders f;
+        synth::LritImageRequest r;
+        r.family = c.family;
+        r.channel = c.channel;
+        r.compressed = true;
+        for (int k = 2; k <= synth::lritFamilyOfKey(c.family)->segments; ++k) r.drop.insert(k);
+        const auto written = synth::writeLritImage(f.in, r);
+        ASSERT_TRUE(written.ok()) << written.error();
+        ASSERT_EQ(written->size(), 1U);
+        const auto input = written->front();
+        const auto bytes = readFile(input);
+        const auto header = station::xrit::parseHeader(bytes);
+        ASSERT_TRUE(header.has_value());
+        EXPECT_EQ(header->totalHeaderLength, c.header);
+
+        const auto run = runDeco({input.string()}, f.out);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto output = station::decompressedSegmentName(input.filename().string());
+        ASSERT_TRUE(output.has_value());
+        EXPECT_EQ(testing_support::namesIn(f.out), std::vector<std::string>{*output});
+        EXPECT_EQ(readFile(f.out / *output), bytes);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/json_output.h"
 #include "viewer/cli/command_table.h"
 #include "viewer/display/png_writer.h"
+#include "viewer/missions/lrit_decompress.h"
 #include "viewer/missions/lrit_picture.h"
 
 namespace tesmar::cli {
@@ -70,6 +71,28 @@ int lrit(const LritOptions& o, CommandRun& run) {
     return 0;
 }
 
+struct DecompressOptions {
+    std::string dir, bz2;
+};
+
+int lritDecompress(const DecompressOptions& o, CommandRun& run) {
+    const auto station = stationOf(o.dir);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(station, ec))
+        return fail(run.err, station.string() + ": not a station directory");
+    missions::LritDecompression done;
+    missions::decompressLritSegments(station, done);
+    if (!o.bz2.empty()) missions::decompressHimawariArchives(o.bz2, done);
+    Json failed = Json::array();
+    for (const auto& f : done.failed) failed.push_back(Json{{"file", f.file}, {"reason", f.reason}});
+    Json j{{"decompressed", done.decompressed}, {"kept", done.kept}, {"failed", failed}};
+    run.out << station::jsonLine(j) << '\n';
+    if (done.failed.empty()) return 0;
+    run.err << "tesmar: " << done.failed.size() << " file(s) not decompressed, the first: "
+            << done.failed.front().file << ": " << done.failed.front().reason << '\n';
+    return 1;
+}
+
 }  // namespace
 
 void declareLritCommands(CLI::App& app, CommandRun& run) {
@@ -101,6 +124,19 @@ first_line .. last_line - 1 and first_pixel .. last_pixel - 1 are the window in 
 (counted from 1) and pixels; every scope_step-th of them is a picture pixel. With --no-stretch,
 picture pixel (x, y) holds the sample of the line and pixel that --at x y reports.)");
     runs(*c, run, o, &lrit);
+
+    auto d = std::make_shared<DecompressOptions>();
+    auto* dc = app.add_subcommand("lrit-decompress",
+                                  "decompress the segment images in STATION/lrit, and Himawari archives");
+    stationDirOption(*dc, d->dir, "the station directory of lrit/ and deco (default: here)");
+    dc->add_option("--bz2", d->bz2, "also decode every IMG_DK*.bz2 of this folder")->type_name("FOLDER");
+    dc->footer(
+        R"(Every compressed segment (name ending "-C_") of STATION/lrit goes to STATION/deco, one at a time,
+and must come back as the "-__" file of its family's size; a segment already decompressed is kept
+and listed in kept. A real station links STATION/deco to its xRIT decompressor. Himawari segments
+come as bzip2 archives instead and are decoded here. Exit 1 when any file failed: the JSON still
+lists what was done.)");
+    runs(*dc, run, d, &lritDecompress);
 }
 
 }  // namespace tesmar::cli

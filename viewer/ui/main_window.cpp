@@ -96,6 +96,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addImportCommands();
     addDecloudCommands();
     addOrbitCommands();
+    addLritCommands();
     addSeriesCommands();
     addCloudCommands();
     addSunCommands();

@@ -363,6 +363,11 @@ private:
     OrbitMapWindow* orbitMapWindow_ = nullptr;
     std::shared_ptr<const OrbitLastRun> orbitLastRun_;
 
+    // The "Lrit" menu (main_window_lrit.cpp): the segment images of other satellites.
+    void addLritCommands();
+    void openLritSegment();
+    std::filesystem::path lritSegment_;
+
     // The multi-index display (main_window_multi_index.cpp).
     void addMultiIndexCommands();
 

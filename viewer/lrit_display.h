@@ -1,0 +1,30 @@
+#pragma once
+// "Lrit" > "Display" on the desktop: the segment image drawn into the viewer's picture, with
+// the read-out of its own family (image line and pixel, longitude and latitude).
+
+#include <filesystem>
+#include <string>
+
+#include "viewer/display/readout.h"
+#include "viewer/missions/lrit_picture.h"
+
+namespace tesmar {
+
+class Viewer;
+
+// What the read-out of a segment picture needs; it holds while the picture is the one on screen
+// (its title is the picture's).
+struct LritShown {
+    missions::LritFamily family;
+    missions::LritWindow window;
+    std::string title;
+};
+
+// Draws the image `segment` belongs to around the centre entries at the scope slider, with the
+// contrast level; false, with a message and the previous picture kept, when refused.
+bool showLrit(Viewer& viewer, const std::filesystem::path& segment);
+
+// The read-out at picture position (x, y).
+display::ReadoutTexts lritReadout(const LritShown& shown, int x, int y);
+
+}  // namespace tesmar
