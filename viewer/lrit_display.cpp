@@ -44,7 +44,7 @@ bool showLrit(Viewer& v, const std::filesystem::path& segment) {
     v.shown.geometry = p->geometry;
     v.shown.incomplete = p->incomplete;
     // Low-rate MSG pictures keep the kind of the picture before them.
-    if (p->segment.family.id != missions::LritFamilyId::MsgLrit) v.prodnr = p->segment.family.prodnr;
+    if (p->segment.family.id != missions::LritFamilyId::MsgLrit) v.prodnr = p->prodnr;
     v.picture = std::move(p->picture);
     v.title = p->title;
     v.lritShown = LritShown{p->segment.family, p->window, p->title};

@@ -92,7 +92,9 @@ TEST(StationKit, MakesEveryFileOfAnEmptyStation) {
     const auto r = f.run();
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(f.names(), withReceptionFiles({"cl.bmp", "coast.txt", "coast_heo.txt", "coastline_hrv.pbm", "coastline_m11.bmp",
-                                             "creas", "label.txt", "nats", "prods", "scale.jpg", "town.txt"}));
+                                             "creas", "goes_coast.bmp", "himawari_coast.pbm", "label.txt",
+                                             "met7_countries.pbm", "mtsat_coast.pbm", "nats", "prods", "scale.jpg",
+                                             "town.txt"}));
     EXPECT_EQ(r->written.size(), f.names().size());
     // The drop-size key: 12 x 170, blue at the top (200 K), maroon at the bottom (330 K).
     const auto scale = tesmar::display::readJpeg(f.station / "scale.jpg");
@@ -165,7 +167,8 @@ TEST(StationKit, NeverReplacesTheUsersFilesAndNeedsNoGmtForThem) {
     EXPECT_EQ(contents(f.station / "nats/scene.nat"), "x");
     EXPECT_EQ(r->kept, (std::vector<std::string>{"nats/", "label.txt", "town.txt", "coast.txt"}));
     EXPECT_EQ(r->written, withReceptionFiles({"prods/", "creas/", "coastline_m11.bmp", "coastline_hrv.pbm",
-                                              "coast_heo.txt", "cl.bmp", "scale.jpg"},
+                                              "met7_countries.pbm", "goes_coast.bmp", "mtsat_coast.pbm",
+                                              "himawari_coast.pbm", "coast_heo.txt", "cl.bmp", "scale.jpg"},
                                              false));
     // The masks follow the user's coast.txt.
     EXPECT_TRUE(bmpCoast(contents(f.station / "coastline_m11.bmp"), 1856, 3711 - 1856));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "tests/support/temp_dir.h"
 #include "tools/synth/lrit_writer.h"
@@ -159,6 +160,61 @@ TEST(SegmentReader, SegmentsThatCannotBeShownAreRefused) {
         ASSERT_FALSE(p.ok()) << c.segment;
         EXPECT_NE(p.error().find(c.says), std::string::npos) << p.error();
     }
+}
+
+// Composites read each plane from its own channel or band; a channel that was not received is
+// a black plane and lists every segment.
+TEST(SegmentReader, CompositesReadEachPlaneFromItsChannel) {
+    TempDir dir;
+    const struct {
+        const char* family;
+        std::vector<std::string> written;  // the channels or bands received
+        std::array<int, 3> rgb;
+        // The plane bytes from the sample s of a received channel (-1: not received).
+        std::function<std::array<int, 3>(int s)> planes;
+    } cases[] = {
+        {"goes", {"03_9", "00_7"}, {0, 0, 0}, [](int s) { return std::array<int, 3>{(s + 255) / 2, s, s}; }},
+        {"goes", {"10_7", "03_9", "00_7"}, {0, 0, 0}, [](int s) { return std::array<int, 3>{127, s, s}; }},
+        {"himawari", {"B16", "VIS"}, {0, 0, 0}, [](int s) { return std::array<int, 3>{s, 0, s}; }},
+        {"himawari", {"B04", "IR1"}, {12, 2, 5}, [](int s) { return std::array<int, 3>{s, s, 0}; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        const auto folder = dir.path() / std::to_string(n++);
+        synth::LritImageRequest r;
+        r.family = c.family;
+        for (const auto& channel : c.written) {
+            r.channel = channel;
+            ASSERT_TRUE(synth::writeLritImage(folder, r).ok()) << channel;
+        }
+        LritRequest request;
+        request.segment = folder / *synth::lritSegmentName(r, 1);
+        request.scope = 2;
+        request.stretch = false;
+        request.composite = true;
+        request.rgb = c.rgb;
+        tesmar::display::Raster g;
+        const auto p = lritDisplay(request, g);
+        ASSERT_TRUE(p.ok()) << p.error();
+        const LritFamily& f = p->segment.family;
+        EXPECT_EQ(p->incomplete, c.written.size() < 3);
+        EXPECT_EQ(p->missingSegments.size(), c.written.size() < 3 ? static_cast<std::size_t>(f.segments) : 0u);
+        for (int y = 0; y < p->picture.height; y += 37)
+            for (int x = 0; x < p->picture.width; x += 41) {
+                const auto want = c.planes(expectedByte(f, p->window, x, y));
+                const auto* rgb = p->picture.pixel(x, y);
+                ASSERT_EQ((std::array<int, 3>{rgb[0], rgb[1], rgb[2]}), want) << x << ", " << y;
+            }
+    }
+    LritRequest refused;
+    synth::LritImageRequest r;
+    r.family = "mtsat";
+    ASSERT_TRUE(synth::writeLritImage(dir.path() / "m", r).ok());
+    refused.segment = dir.path() / "m" / *synth::lritSegmentName(r, 1);
+    refused.composite = true;
+    tesmar::display::Raster g;
+    EXPECT_FALSE(lritDisplay(refused, g).ok());
 }
 
 }  // namespace

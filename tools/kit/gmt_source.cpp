@@ -131,6 +131,16 @@ station::Result<std::vector<GeoLine>> parseGmtSegments(std::string_view text) {
     return out;
 }
 
+station::Result<std::vector<GeoLine>> fetchWorldShorelines(const std::filesystem::path& gmt) {
+    using R = station::Result<std::vector<GeoLine>>;
+    const ScratchDir scratch;
+    if (scratch.path().empty()) return R::failure("Cannot make a scratch folder for gmt");
+    auto args = coastArgs({"-W", "-A50"});
+    for (auto& a : args)
+        if (a.rfind("-R", 0) == 0) a = "-R-180/180/-81/81";
+    return runCoast(absoluteProgram(gmt), args, "shorelines of the world", scratch);
+}
+
 station::Result<std::vector<GeoLine>> fetchShorelines(const std::filesystem::path& gmt) {
     return runShorelines(absoluteProgram(gmt), ScratchDir{});
 }

@@ -27,5 +27,7 @@ station::Result<std::vector<GeoLine>> fetchShorelines(const std::filesystem::pat
 // borders, of the part of the Earth a satellite at 0 degrees sees. Fails with the reason and
 // the packages to install when gmt cannot be run, fails, or yields no shoreline.
 station::Result<std::vector<GeoLine>> fetchCoastsAndBorders(const std::filesystem::path& gmt);
+// The shorelines of every longitude, for the images of satellites far from 0 degrees.
+station::Result<std::vector<GeoLine>> fetchWorldShorelines(const std::filesystem::path& gmt);
 
 }  // namespace kit

@@ -11,6 +11,7 @@
 #include "tools/kit/coast_masks.h"
 #include "tools/kit/coast_text.h"
 #include "tools/kit/gmt_source.h"
+#include "tools/kit/lrit_masks.h"
 #include "tools/kit/mask_files.h"
 #include "tools/kit/reception_files.h"
 #include "tools/kit/towns.h"
@@ -18,6 +19,7 @@
 #include "viewer/analysis/orbit_coast.h"
 #include "viewer/analysis/sun_track_map.h"
 #include "viewer/display/picture_files.h"
+#include "viewer/missions/coast_mask.h"
 
 namespace kit {
 
@@ -112,7 +114,16 @@ station::Result<bool> makeCoast(KitRun& run, const KitSources& sources) {
     if (!wantText) run.keep("coast.txt");
     if (!wantVisIr) run.keep("coastline_m11.bmp");
     if (!wantHrv) run.keep("coastline_hrv.pbm");
-    if (!wantText && !wantVisIr && !wantHrv) return true;
+    // The masks of the other satellites' images, each on its family's grid.
+    std::vector<tesmar::missions::LritFamilyId> wantLrit;
+    for (const auto id : lritMaskFamilies()) {
+        const std::string name(tesmar::missions::lritMaskLayout(id)->file);
+        if (run.has(name))
+            run.keep(name);
+        else
+            wantLrit.push_back(id);
+    }
+    if (!wantText && !wantVisIr && !wantHrv && wantLrit.empty()) return true;
 
     // The masks come from the same lines as coast.txt, rounded the same way, so what the
     // viewer draws from the text and burns in from the masks agree; a coast.txt of the user's
@@ -146,6 +157,28 @@ station::Result<bool> makeCoast(KitRun& run, const KitSources& sources) {
         const auto done = run.file(
             "coastline_hrv.pbm", [&](std::ostream& out) { return writePbm(out, mask); },
             "coast mask on the HRV grid");
+        if (!done) return done;
+    }
+    // The other satellites see the whole world: their masks take its shorelines when gmt can
+    // give them, else the lines of coast.txt (which stop at 80 degrees east and west).
+    std::vector<CoastLine> world;
+    if (!wantLrit.empty())
+        if (const auto fetched = fetchWorldShorelines(sources.gmt); fetched && !fetched->empty())
+            world = toCoastLines(*fetched);
+    const auto& lritLines = world.empty() ? lines : world;
+    for (const auto id : wantLrit) {
+        // One Meteosat-7 mask serves both of its channels.
+        const std::string images = id == tesmar::missions::LritFamilyId::Meteosat7Infrared
+                                       ? "meteosat7"
+                                       : std::string(tesmar::missions::lritFamily(id).key);
+        const auto done = run.file(
+            std::string(tesmar::missions::lritMaskLayout(id)->file),
+            [&](std::ostream& out) {
+                const auto bytes = lritMaskFile(lritLines, id);
+                return static_cast<bool>(
+                    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+            },
+            "coast mask of the " + images + " images");
         if (!done) return done;
     }
     return true;

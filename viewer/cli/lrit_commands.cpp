@@ -19,9 +19,12 @@ using station::cli::wholeWithin;
 using station::cli::within;
 
 struct LritOptions {
-    std::string segment, out;
+    std::string segment, out, dir;
+    bool coast = false;
     std::vector<double> centre;
     std::vector<int> at;
+    std::vector<int> rgb{0, 0, 0};
+    bool composite = false;
     int scope = 5;
     int contrast = 0;
     bool noStretch = false;
@@ -44,6 +47,10 @@ int lrit(const LritOptions& o, CommandRun& run) {
     request.scope = o.scope;
     request.contrast = o.contrast;
     request.stretch = !o.noStretch;
+    request.composite = o.composite;
+    request.coast = o.coast;
+    request.station = stationOf(o.dir);
+    request.rgb = {o.rgb[0], o.rgb[1], o.rgb[2]};
     display::Raster g;
     const auto p = missions::lritDisplay(request, g);
     if (!p) return fail(run.err, p.error());
@@ -56,7 +63,7 @@ int lrit(const LritOptions& o, CommandRun& run) {
            {"family", std::string(p->segment.family.key)},
            {"slot", p->segment.slot},
            {"title", p->title},
-           {"prodnr", p->segment.family.prodnr},
+           {"prodnr", p->prodnr},
            {"first_line", w.filp},
            {"last_line", w.lalp},
            {"first_pixel", w.ficp},
@@ -64,10 +71,12 @@ int lrit(const LritOptions& o, CommandRun& run) {
            {"scope_step", w.degra},
            {"inverted", p->inverted},
            {"missing_segments", p->missingSegments},
-           {"incomplete", p->incomplete}};
+           {"incomplete", p->incomplete},
+           {"coast", p->coast.empty() ? Json() : Json(p->coast)}};
     if (o.at.size() == 2) j["at"] = atJson(*p, o.at);
     run.out << station::jsonLine(j) << '\n';
     if (p->incomplete) run.err << "tesmar: segments missing or short (their lines are black)\n";
+    if (!p->coastNote.empty()) run.err << "tesmar: " << p->coastNote << '\n';
     return 0;
 }
 
@@ -110,6 +119,14 @@ void declareLritCommands(CLI::App& app, CommandRun& run) {
         ->check(wholeWithin(1, 5, "a scope"));
     c->add_option("--contrast", o->contrast, "contrast level, -2 to 4 (0)")
         ->check(wholeWithin(-2, 4, "a contrast level"));
+    stationDirOption(*c, o->dir, "the station directory of the coast masks (default: here)");
+    c->add_flag("--coast", o->coast, "burn in the coast mask of the family that tesmar kit writes");
+    c->add_flag("--composite", o->composite,
+                 "GOES: the composite of 10.7, 3.9 and 0.7 um; Himawari: the bands of --rgb");
+    c->add_option("--rgb", o->rgb, "Himawari composite: the colour entries 0 to 12 of red, green, blue (0 0 0)")
+        ->type_name("R G B")
+        ->expected(3)
+        ->check(wholeWithin(0, 12, "a colour entry"));
     c->add_flag("--no-stretch", o->noStretch, "the samples' bytes as they are, not stretched or inverted");
     c->add_option("--at", o->at, "report the image line and pixel, longitude and latitude of a picture position")
         ->type_name("X Y")
@@ -122,7 +139,11 @@ MTSAT, then "_-MSG" (MSG LRIT); a compressed segment ("-C_") is refused. The sib
 found beside it; a missing or short one is listed in missing_segments and its lines are black.
 first_line .. last_line - 1 and first_pixel .. last_pixel - 1 are the window in image lines
 (counted from 1) and pixels; every scope_step-th of them is a picture pixel. With --no-stretch,
-picture pixel (x, y) holds the sample of the line and pixel that --at x y reports.)");
+picture pixel (x, y) holds the sample of the line and pixel that --at x y reports. Himawari's colour
+entries: 0 natural colours (B16, B15, VIS), 1 VIS, 2 B04, 3 B05, 4 IR4, 5 IR3, 6 B10, 7 B11, 8 B09,
+9 B14, 10 IR2, 11 B16, 12 IR1; the bands are found beside SEGMENT by their names. The coast masks:
+goes_coast.bmp, met7_countries.pbm, mtsat_coast.pbm, himawari_coast.pbm and, for MSG LRIT,
+coastline_m11.bmp; coast is the mask burnt in, or null (the reason on stderr).)");
     runs(*c, run, o, &lrit);
 
     auto d = std::make_shared<DecompressOptions>();

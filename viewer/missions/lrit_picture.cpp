@@ -1,6 +1,9 @@
 #include "viewer/missions/lrit_picture.h"
 
+#include "viewer/display/overlays.h"
 #include "viewer/display/stretch.h"
+#include "viewer/missions/coast_mask.h"
+#include "viewer/missions/lrit_composite.h"
 #include "viewer/missions/segment_reader.h"
 
 namespace tesmar::missions {
@@ -41,6 +44,28 @@ std::string titleOf(const NamedSegment& s) {
     return {};
 }
 
+// The family's coast mask into the raster; MSG LRIT takes the Native coast mask of a full disk.
+void burnCoast(const std::filesystem::path& station, const NamedSegment& segment, const LritWindow& w,
+               LritPicture& out, display::Raster& g) {
+    if (segment.family.id != LritFamilyId::MsgLrit) {
+        const auto drawn = drawLritCoastMask(segment, w, station, g);
+        if (drawn.drawn) out.coast = drawn.file;
+        out.coastNote = drawn.note;
+        return;
+    }
+    const NativeScene fullDisk;
+    DataWindow d;
+    d.fil = w.filp, d.lal = w.lalp, d.fic = w.ficp, d.lac = w.lacp, d.degra = w.degra;
+    const display::OverlayContext ctx{fullDisk, d, out.geometry, false, nav::Context{}, nullptr};
+    const auto mask = station / "coastline_m11.bmp";
+    const auto burnt = display::overl(ctx, mask, station / "coastline_hrv.pbm", g);
+    if (burnt) {
+        out.coast = mask.string();
+    } else {
+        out.coastNote = burnt.error();
+    }
+}
+
 }  // namespace
 
 display::PictureGeometry lritGeometry(const LritFamily& family, const LritWindow& window) {
@@ -73,11 +98,29 @@ station::Result<LritPicture> lritDisplay(const LritRequest& request, display::Ra
     out.geometry = lritGeometry(f, *window);
     if (window->empty()) return R::failure("The window around the centre holds no line of the image");
 
-    const auto read = readSegmentWindow(request.segment.parent_path(), *named, *window, g);
-    out.missingSegments = read.missingSegments;
-    out.incomplete = read.incomplete();
+    const auto dir = request.segment.parent_path();
+    SegmentRead read;
     out.inverted = invertedByName(*named);
     out.title = titleOf(*named);
+    out.prodnr = f.prodnr;
+    if (!request.composite) {
+        read = readSegmentWindow(dir, *named, *window, g);
+    } else if (f.id == LritFamilyId::Goes) {
+        read = readGoesComposite(dir, *named, *window, g);
+        // Drawn as the last channel read, the visible one, is: not inverted.
+        out.inverted = false;
+        out.title = fromEnd(named->name, 47, 6) + fromEnd(named->name, 15, 13);
+        out.prodnr = 12;
+    } else if (f.id == LritFamilyId::Himawari) {
+        read = readAhiComposite(dir, *named, *window, request.rgb, g);
+        out.title = "HIMAWARI-8 Colour composition " + std::to_string(request.rgb[0]) + " " +
+                    std::to_string(request.rgb[1]) + " " + std::to_string(request.rgb[2]) + " ";
+    } else {
+        return R::failure("A composite is made of GOES or Himawari segments, not of " + std::string(f.key));
+    }
+    out.missingSegments = read.missingSegments;
+    out.incomplete = read.incomplete();
+    if (request.coast) burnCoast(request.station, *named, *window, out, g);
     if (!request.stretch) {
         out.picture = display::bitmapea(g, out.geometry);
     } else if (f.id == LritFamilyId::MsgLrit) {

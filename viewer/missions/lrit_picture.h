@@ -2,6 +2,7 @@
 // "Display" of a segment image: the family from the name, the window around the centre, the
 // segments read into the raster, the family's stretch and orientation, and its title.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,14 @@ struct LritRequest {
     int contrast = 0;                       // contrast level -2 .. 4
     bool stretch = true;                    // off: the raster's bytes as they are
     int gsize = 920, gsizev = 740;
+    // GOES: its composite of three channels; Himawari: the bands of the three colour
+    // entries (0 .. 12). Refused for other families.
+    bool composite = false;
+    std::array<int, 3> rgb{0, 0, 0};
+    // Coasts burnt in from the family's mask in the station directory (MSG LRIT: the Native
+    // coast mask).
+    bool coast = false;
+    std::filesystem::path station = ".";
 };
 
 struct LritPicture {
@@ -32,6 +41,9 @@ struct LritPicture {
     bool incomplete = false;
     bool inverted = false;  // the stretch turned bright and dark round (infrared)
     std::string title;
+    int prodnr = 0;  // the picture kind
+    std::string coast;      // the coast mask burnt in; empty when none was
+    std::string coastNote;  // why the coast is missing, if it is
     display::Image24 picture;
 };
 
