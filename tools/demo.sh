@@ -324,6 +324,23 @@ else
 fi
 
 echo
+echo "== other satellites: a Meteosat-7 image received compressed in $station/lrit/, decompressed and shown with its coasts; Himawari's natural colours"
+lritsynth="$build/tools/synth/lritsynth"
+lrit_ok=1
+"$lritsynth" "$station/lrit" --family meteosat7-visible --slot "$slot" --earth --compressed > /dev/null || lrit_ok=0
+for band in B16 B15 VIS; do
+    "$lritsynth" "$station/lrit" --family himawari --slot "$slot" --band "$band" --earth > /dev/null || lrit_ok=0
+done
+if [ "$lrit_ok" = 1 ] && "$tesmar" lrit-decompress --dir "$station" > /dev/null &&
+    met7=$("$tesmar" lrit "$station/lrit/L-000-MTP___-MET7________-00_7_057E-000001___-$slot-__" --centre 45 12 --scope 3 --coast --dir "$station" --out "$station/creas/demo_meteosat7.png") &&
+    ahi=$("$tesmar" lrit "$station/lrit/IMG_DK01VIS_${slot}_001" --composite --rgb 0 0 0 --scope 1 --coast --dir "$station" --out "$station/creas/demo_himawari.png"); then
+    echo "${met7:0:200} ..."
+    echo "${ahi:0:200} ..."
+else
+    echo "demo: the other satellites' images were not shown (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"

@@ -156,13 +156,14 @@ unsigned SampleSource::at(int segment, int lineInSegment, int pixel) const {
     return nodes_[static_cast<std::size_t>(node(line)) * nodeColumns_ + node(pixel)];
 }
 
-// Land where the land mask knows it (around what a satellite at 0 degrees sees), elsewhere
-// where a smooth function of the position says so: the Pacific sides of the disks of GOES,
-// MTSAT and Himawari get invented continents rather than an empty ocean.
+// Land where the land mask knows it (the shorelines of the whole world when the build had
+// gmt), elsewhere where a smooth function of the position says so, so that no disk is an
+// empty ocean.
 Surface surfaceOf(double lon, double lat) {
-    constexpr double kMaskWest = -82, kMaskEast = 128, kMaskPole = 82;
-    if (lon >= kMaskWest && lon <= kMaskEast && std::fabs(lat) <= kMaskPole)
-        return surfaceAt(lon, lat);
+    // The hand-drawn outlines of a build without gmt cover what MSG sees, around Africa.
+    const bool world = LandMask::standard().fromShorelines();
+    const double west = world ? -180 : -82, east = world ? 180 : 128;
+    if (lon >= west && lon <= east && std::fabs(lat) <= 82) return surfaceAt(lon, lat);
     constexpr double kDeg = 3.14159265358979 / 180;
     // Whole multiples of the longitude in radians: no seam at 180 degrees.
     const double x = lon * kDeg, y = lat * kDeg;
