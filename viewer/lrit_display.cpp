@@ -16,15 +16,20 @@ std::string twoDecimals(double v) {
 
 }  // namespace
 
-bool showLrit(Viewer& v, const std::filesystem::path& segment) {
+bool showLrit(Viewer& v, const std::filesystem::path& segment, bool composite) {
     missions::LritRequest request;
     request.segment = segment;
     try {
         request.centre = nav::GeoPoint{std::stod(v.controls.lon), std::stod(v.controls.lat)};
+        if (composite)
+            request.rgb = {std::stoi(v.controls.red), std::stoi(v.controls.green), std::stoi(v.controls.blue)};
     } catch (const std::exception&) {
-        v.host.message("The centre entries are not numbers");
+        v.host.message(composite ? "The centre and colour entries must be numbers" : "The centre entries are not numbers");
         return false;
     }
+    request.composite = composite;
+    request.coast = v.controls.coastLines;
+    request.station = v.cdo();
     request.scope = v.controls.scopeSlider;
     request.contrast = v.controls.contrastLevel;
     request.gsize = v.gsize;
@@ -51,6 +56,7 @@ bool showLrit(Viewer& v, const std::filesystem::path& segment) {
     v.pictureMade = true;
     std::string status = v.title;
     if (p->incomplete) status += " (segments missing: their lines are black)";
+    if (!p->coastNote.empty()) status += " (" + p->coastNote + ")";
     v.host.status(status);
     return true;
 }

@@ -21,8 +21,9 @@ struct LritShown {
 };
 
 // Draws the image `segment` belongs to around the centre entries at the scope slider, with the
-// contrast level; false, with a message and the previous picture kept, when refused.
-bool showLrit(Viewer& viewer, const std::filesystem::path& segment);
+// contrast level and the coast option; `composite`: GOES's composite, or Himawari's of the
+// colour entries. False, with a message and the previous picture kept, when refused.
+bool showLrit(Viewer& viewer, const std::filesystem::path& segment, bool composite = false);
 
 // The read-out at picture position (x, y).
 display::ReadoutTexts lritReadout(const LritShown& shown, int x, int y);

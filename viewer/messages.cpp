@@ -174,8 +174,8 @@ const std::vector<MenuEntry>& mainMenu() {
         {"", "Lrit", "", "", false, true},
         {"Lrit", "Open", "Abre", "", false, true},
         {"Lrit", "Display", "Muestra", "Ctrl+Alt+D", false, true},
-        {"Lrit", "GOES Composite", "Composición", "Ctrl+Alt+X"},
-        {"Lrit", "AHI Composite", "Composición AHI", ""},
+        {"Lrit", "GOES Composite", "Composición", "Ctrl+Alt+X", false, true},
+        {"Lrit", "AHI Composite", "Composición AHI", "", false, true},
         {"Lrit", "Bunzip decompress", "Descomprime bz2", "", false, true},
         {"Lrit", "Decompress", "Descomprime", "", false, true},
         {"Lrit", "Heating in K", "", "", true, true},  // a temporal statistic of the picture on screen

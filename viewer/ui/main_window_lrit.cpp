@@ -26,15 +26,19 @@ QString slotText(const std::string& slot) {
 
 void MainWindow::addLritCommands() {
     commands_["Lrit/Open"] = [this] { openLritSegment(); };
-    commands_["Lrit/Display"] = [this] {
+    const auto display = [this](bool composite) {
         if (lritSegment_.empty() || !std::filesystem::exists(lritSegment_)) openLritSegment();
         if (lritSegment_.empty()) return;
         pullControls();
-        if (!showLrit(*viewer_, lritSegment_)) return;
+        if (!showLrit(*viewer_, lritSegment_, composite)) return;
         showPicture();
         enablePictureCommands();
         statusBar()->showMessage(QString::fromStdString(viewer_->title));
     };
+    commands_["Lrit/Display"] = [display] { display(false); };
+    // GOES's three channels, or Himawari's bands of the R G B entries (0 to 12).
+    commands_["Lrit/GOES Composite"] = [display] { display(true); };
+    commands_["Lrit/AHI Composite"] = [display] { display(true); };
     commands_["Lrit/Decompress"] = [this] {
         missions::LritDecompression done;
         {
