@@ -105,6 +105,7 @@ const std::vector<MenuEntry>& mainMenu() {
         {"File", "Quit", "Salir", "", false, true},  // no shortcut: Ctrl+Q is the temperature scatter's
         {"", "Display", "Visualiza", "", false, true},
         {"Display", "Show image", "Muestra imagen", "Ctrl+D", false, true},
+        {"Display", "Anaglyph", "Anáglifo", "Ctrl+Alt+A", false, true},
         {"Display", "Contrast", "Realza", "Ctrl+E", true, true},
         {"Display", "Enhancement", "Alto contraste", "Ctrl+Alt+C", true, true},
         {"Display", "Re-colour", "Recolorea", "Ctrl+Alt+R", true, true},
@@ -170,7 +171,6 @@ const std::vector<MenuEntry>& mainMenu() {
         {"", "Polar", "", "", false, true},
         {"Polar", "Open", "Abre", ""},
         {"Polar", "Display", "Visualiza", ""},
-        {"Polar", "Anaglyph", "Anáglifo", "Ctrl+Alt+A"},
         {"", "Lrit", "", "", false, true},
         {"Lrit", "Open", "Abre", "", false, true},
         {"Lrit", "Display", "Muestra", "Ctrl+Alt+D", false, true},

@@ -48,7 +48,8 @@ void declareImportCommands(CLI::App& app, CommandRun& run);   // import
 void declareOrbitCommands(CLI::App& app, CommandRun& run);    // orbit
 void declarePcaCommands(CLI::App& app, CommandRun& run);      // pca
 void declareDecloudCommands(CLI::App& app, CommandRun& run);  // decloud
-void declareLritCommands(CLI::App& app, CommandRun& run);     // lrit
+void declareLritCommands(CLI::App& app, CommandRun& run);     // lrit, lrit-decompress
+void declareAnaglyphCommands(CLI::App& app, CommandRun& run); // anaglyph
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -74,6 +75,7 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declarePcaCommands,
     declareDecloudCommands,
     declareLritCommands,
+    declareAnaglyphCommands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,

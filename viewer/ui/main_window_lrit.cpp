@@ -1,4 +1,4 @@
-// The main window's "Lrit" menu: "Open" chooses a decompressed segment of another satellite (or
+// The main window's other missions: Display > "Anaglyph", and the "Lrit" menu: "Open" chooses a decompressed segment of another satellite (or
 // of MSG's low-rate service) in the station's lrit/ folder, "Display" draws its image around
 // the centre entries at the scope, "Decompress" and "Bunzip decompress" make segments readable.
 
@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include "viewer/anaglyph_display.h"
 #include "viewer/lrit_display.h"
 #include "viewer/missions/lrit_decompress.h"
 #include "viewer/ui/main_window.h"
@@ -25,6 +26,16 @@ QString slotText(const std::string& slot) {
 }  // namespace
 
 void MainWindow::addLritCommands() {
+    // Display > "Anaglyph": the single anaglyph of the channel entry (stereo of one satellite).
+    commands_["Display/Anaglyph"] = [this] {
+        pullControls();
+        if (!showSingleAnaglyph(*viewer_)) return;
+        showPicture();
+        enablePictureCommands();
+        pushControls();
+        refreshWindowFacts();
+        statusBar()->showMessage(QString::fromStdString(viewer_->title));
+    };
     commands_["Lrit/Open"] = [this] { openLritSegment(); };
     const auto display = [this](bool composite) {
         if (lritSegment_.empty() || !std::filesystem::exists(lritSegment_)) openLritSegment();

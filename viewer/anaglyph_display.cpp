@@ -1,0 +1,74 @@
+#include "viewer/anaglyph_display.h"
+
+#include "viewer/display/picture_fill.h"
+#include "viewer/viewer.h"
+
+namespace tesmar {
+
+bool showSingleAnaglyph(Viewer& v, SingleAnaglyphReport* report) {
+    int entry = 9;
+    try {
+        entry = std::stoi(v.controls.channel);
+    } catch (const std::exception&) {
+    }
+    const int channel = missions::anaglyphChannel(entry);
+    v.controls.channel = std::to_string(channel);
+    v.controls.inverted = false;
+    v.controls.heightFocus = true;
+    v.controls.contrastLevel = 0;
+    v.ncha = channel;
+    v.showChannelName();
+    if (v.scene.fich.empty() || !std::filesystem::exists(v.scene.fich)) {
+        v.abrefiche();
+        if (v.scene.fich.empty()) return false;
+    }
+    if (!v.scene.channelPresent(channel)) {
+        v.host.message("Channel " + std::to_string(channel) + " is not in this file: no anaglyph");
+        return false;
+    }
+    if (!v.leedatos()) return false;
+    if (v.window.empty()) {
+        v.host.message("The chosen centre lies outside the stored image");
+        return false;
+    }
+    const station::BusyScope busy(v.host);
+    // The counts of the window in the work plane, their extremes followed.
+    v.fx.clear();
+    display::FillRequest request;
+    request.channel = channel;
+    request.target = display::FillTarget::WorkPlane;
+    const auto filled = display::fillChannel(v.scene, v.window, request, v.g, v.fx);
+    if (!filled.ok) {
+        v.host.message(filled.error);
+        return false;
+    }
+    const auto geometry = display::PictureGeometry::visIr(v.window);
+    const auto planes =
+        missions::anaglyphPlanes(v.fx, geometry.height, geometry.width, v.controls.adjustHeight, v.g);
+    if (!planes.drawn) {
+        v.host.message("The counts of channel " + std::to_string(channel) +
+                       " do not vary over the window: no anaglyph");
+        return false;
+    }
+    v.zoominchiv = false;
+    v.rangeLabel.clear();
+    v.legend.clear();
+    v.shows_single = true;
+    v.shown.hrvSingle = false;
+    v.shown.geometry = geometry;
+    v.shown.incomplete = filled.incomplete;
+    v.superoverl();
+    missions::closeRedGaps(v.g, geometry.height, geometry.width, 8 / std::max(v.window.degra, 1));
+    v.superoverl();
+    v.picture = display::bitmapea(v.g, geometry);
+    v.title = "Single anaglyph (channel " + v.controls.channel + ")";
+    v.host.status(v.title);
+    v.marks.clear();
+    v.drawMapMarks();
+    v.prodnr = 9;
+    v.pictureMade = true;
+    if (report) *report = SingleAnaglyphReport{channel, planes};
+    return true;
+}
+
+}  // namespace tesmar
