@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "viewer/display/picture_files.h"
+#include "viewer/anaglyph_display.h"
 #include "viewer/viewer.h"
 
 namespace tesmar {
@@ -53,6 +54,9 @@ bool build(Viewer& v, const Viewer::ProductJob& job, std::string& why) {
             return e.code == 'f' ? v.runRecipe(*compose::findRecipe("airmass")) : v.night();
         case 'h':
             return v.hr_colour() && v.hr_colo({{e.box1, e.box2, e.box3}});
+        case 'b':
+            v.controls.channel = e.box1;
+            return showSingleAnaglyph(v);
         default:
             why = std::string("product code '") + e.code +
                   "' needs imagery this station does not make yet";
@@ -159,7 +163,9 @@ Viewer::ProductRun Viewer::makeProduct(const ProductJob& job, const display::Mar
     if (painter) painter(image, drawn);
     std::error_code ec;
     fs::create_directories(job.file.parent_path(), ec);
-    const auto written = display::writeJpeg(image, job.file, job.quality);
+    // The anaglyphs are saved as bitmaps: JPEG would blur their red and cyan apart.
+    const auto written = job.quality == 0 ? display::writeBmp(image, job.file)
+                                          : display::writeJpeg(image, job.file, job.quality);
     if (!written) return finish(written.error());
     run.file = job.file;
     return finish({});

@@ -59,7 +59,8 @@ constexpr const char* kList =
     "## dif slice-3;120\nd\n9\n10\n\n0\n0\n5\n"
     "## goe\ng\n4\n\n\n0\n0\n5\n"     // no GOES imagery on this station
     "## det\ns\n9\n\n\n0\n0\nfive\n"  // detail is not a number
-    "## sea mercator -10 10 10 -10 0 0\ns\n9\n\n\n0\n0\n3\n";
+    "## sea mercator -10 10 10 -10 0 0\ns\n9\n\n\n0\n0\n3\n"
+    "## ana\nb\n12\n\n\n0\n0\n5\n";  // a single anaglyph: channel 12 becomes 9
 
 TEST(ProductCycle, MakesEveryEntryThatCanBeMadeAndSkipsTheOthers) {
     Station st;
@@ -67,13 +68,19 @@ TEST(ProductCycle, MakesEveryEntryThatCanBeMadeAndSkipsTheOthers) {
     const auto before = st.viewer.controls;
 
     const auto runs = st.tick();
-    ASSERT_EQ(runs.size(), 6u);
+    ASSERT_EQ(runs.size(), 7u);
     EXPECT_EQ(st.products(),
               (std::set<std::string>{"eur_c321r5_201305011200.jpg", "dif_d910r5_201305011200.jpg",
-                                     "sea_s9r3_201305011200.jpg"}));
+                                     "sea_s9r3_201305011200.jpg",
+                                     // The anaglyph's name holds characters 3 to 7 of its header.
+                                     "ana_b12r5_ ana_201305011200.bmp"}));
     for (const auto& r : runs) {
         EXPECT_EQ(r.file.empty(), !r.why.empty()) << r.entry;
         if (r.file.empty()) continue;
+        if (r.file.extension() == ".bmp") {
+            EXPECT_EQ(testing_support::readFile(r.file).substr(0, 2), "BM");
+            continue;
+        }
         const auto decoded = tesmar::display::readJpeg(r.file);
         ASSERT_TRUE(decoded.ok()) << decoded.error();
         EXPECT_GT(decoded->width, 100);
@@ -93,7 +100,7 @@ TEST(ProductCycle, MakesEveryEntryThatCanBeMadeAndSkipsTheOthers) {
     EXPECT_EQ(st.viewer.controls.heightFocus, before.heightFocus);
 
     // The stamp: the label, the slot's date, the code's separator and the title.
-    ASSERT_EQ(st.stamps.size(), 3u);
+    ASSERT_EQ(st.stamps.size(), 4u);
     const auto stamped = [&](const std::string& text) {
         return std::any_of(st.stamps.begin(), st.stamps.end(),
                            [&](const std::string& s) { return s.find(text) != std::string::npos; });
@@ -124,13 +131,13 @@ TEST(ProductCycle, TwoThreadsMakeWhatOneMakes) {
             bytes << in.rdbuf();
             pictures[threads - 1][r.file.filename().string()] = bytes.str();
         }
-        EXPECT_EQ(st.stamps.size(), 7u);
+        EXPECT_EQ(st.stamps.size(), 8u);
         station::ConsoleHost quiet;
         EXPECT_NE(st.viewer.productPartner(quiet), nullptr)
             << "the second thread has a viewer of its own";
     }
     EXPECT_EQ(order[0], order[1]);
-    EXPECT_EQ(pictures[0].size(), 6u);
+    EXPECT_EQ(pictures[0].size(), 7u);
     EXPECT_TRUE(pictures[0] == pictures[1]) << "a picture differs between one and two threads";
 }
 

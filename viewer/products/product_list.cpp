@@ -82,9 +82,16 @@ std::optional<ProductOutput> productOutput(const ProductEntry& e, const std::str
             middle = "h" + r + "_" + e.box1 + e.box2 + e.box3 + "_c" + (e.lon.empty() ? std::string{} : e.lon.substr(0, 1));
             o = {"", "   ", "high resolution", 80};
             break;
+        case 'b': {
+            // Characters 3 to 7 of the header line tell anaglyphs of one list apart.
+            const std::string tag = e.header.size() > 2 ? e.header.substr(2, 5) : std::string{};
+            middle = "b" + e.box1 + r + "_" + tag;
+            o = {"", "   ", "Single", 0};
+            break;
+        }
         default: return std::nullopt;
     }
-    o.fileName = n + "_" + middle + "_" + slot + ".jpg";
+    o.fileName = n + "_" + middle + "_" + slot + (o.quality == 0 ? ".bmp" : ".jpg");
     // The name is made of the entry's lines and the scene's time, all read from files: one
     // that would leave prods/ ("/", "..") or be cut short at a NUL names no product.
     if (o.fileName.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
@@ -93,7 +100,7 @@ std::optional<ProductOutput> productOutput(const ProductEntry& e, const std::str
 }
 
 std::string noOutputReason(const ProductEntry& e) {
-    if (std::string_view("scdfnh").find(e.code) == std::string_view::npos)
+    if (std::string_view("scdfnhb").find(e.code) == std::string_view::npos)
         return std::string("product code '") + e.code +
                "' needs imagery this station does not make yet";
     return "its lines or the scene's time hold \"/\" or a NUL, which no product file name may hold";
