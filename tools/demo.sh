@@ -324,7 +324,7 @@ else
 fi
 
 echo
-echo "== other satellites: a Meteosat-7 image received compressed in $station/lrit/, decompressed and shown with its coasts; Himawari's natural colours"
+echo "== other satellites: a Meteosat-7 image received compressed in $station/lrit/, decompressed and shown with its coasts; Himawari's natural colours; the anaglyph of channel 9"
 lritsynth="$build/tools/synth/lritsynth"
 lrit_ok=1
 "$lritsynth" "$station/lrit" --family meteosat7-visible --slot "$slot" --earth --compressed > /dev/null || lrit_ok=0
@@ -338,6 +338,11 @@ if [ "$lrit_ok" = 1 ] && "$tesmar" lrit-decompress --dir "$station" > /dev/null 
     echo "${ahi:0:200} ..."
 else
     echo "demo: the other satellites' images were not shown (the line above says why); the demo goes on"
+fi
+if anaglyph=$("$tesmar" anaglyph "$scene" --centre 10 45 --scope 4 --coast --dir "$station" --out "$station/creas/demo_anaglyph.png"); then
+    echo "${anaglyph:0:200} ..."
+else
+    echo "demo: the anaglyph was not drawn (the line above says why); the demo goes on"
 fi
 
 echo
