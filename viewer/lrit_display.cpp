@@ -52,7 +52,7 @@ bool showLrit(Viewer& v, const std::filesystem::path& segment, bool composite) {
     if (p->segment.family.id != missions::LritFamilyId::MsgLrit) v.prodnr = p->prodnr;
     v.picture = std::move(p->picture);
     v.title = p->title;
-    v.lritShown = LritShown{p->segment.family, p->window, p->title};
+    v.lritShown = LritShown{p->segment.family, p->window, p->title, segment};
     v.pictureMade = true;
     std::string status = v.title;
     if (p->incomplete) status += " (segments missing: their lines are black)";

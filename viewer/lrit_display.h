@@ -18,6 +18,7 @@ struct LritShown {
     missions::LritFamily family;
     missions::LritWindow window;
     std::string title;
+    std::filesystem::path segment;  // the segment file chosen
 };
 
 // Draws the image `segment` belongs to around the centre entries at the scope slider, with the

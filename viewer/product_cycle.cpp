@@ -12,6 +12,7 @@
 
 #include "viewer/display/picture_files.h"
 #include "viewer/anaglyph_display.h"
+#include "viewer/missions/goes_product.h"
 #include "viewer/viewer.h"
 
 namespace tesmar {
@@ -57,6 +58,15 @@ bool build(Viewer& v, const Viewer::ProductJob& job, std::string& why) {
         case 'b':
             v.controls.channel = e.box1;
             return showSingleAnaglyph(v);
+        case 'g': {
+            const auto channel = products::goesProductChannel(e.box1);
+            const auto segment = missions::goesProductSegment(v.cdo() / "lrit", v.scene.bsc, channel);
+            if (!segment) {
+                why = "no GOES image of the hour before the slot in lrit/";
+                return false;
+            }
+            return showLrit(v, *segment, channel.empty());
+        }
         default:
             why = std::string("product code '") + e.code +
                   "' needs imagery this station does not make yet";
@@ -132,13 +142,14 @@ Viewer::ProductRun Viewer::makeProduct(const ProductJob& job, const display::Mar
     if (!build(*this, job, why)) return finish(why.empty() ? "the picture could not be made" : why);
     if (title.find(job.titleWord) == std::string::npos || (e.code == 'h' && prodnr != 4))
         return finish("the picture made is not the one asked for (" + title + ")");
-    if (job.zoom) {
+    // GOES pictures are neither zoomed nor remapped: their window is not the scene's.
+    if (job.zoom && e.code != 'g') {
         clickposx = picture.width / 2;
         clickposy = picture.height / 2;
         if (!zoomin()) return finish("the picture could not be zoomed");
     }
     display::Image24 image = picture;
-    if (job.mercator) {
+    if (job.mercator && e.code != 'g') {
         const auto offered = mercator(false);
         if (!offered) return finish("the picture could not be remapped");
         const auto line = display::mercadea(job.cornersLine, *offered);
@@ -158,7 +169,7 @@ Viewer::ProductRun Viewer::makeProduct(const ProductJob& job, const display::Mar
     }
     if (shown.incomplete) return finish("the file ends early: an incomplete picture is not saved");
     // Towns and coasts placed on the main picture do not fit the projection.
-    auto drawn = job.mercator ? std::vector<display::DrawOp>{} : pictureMarks();
+    auto drawn = job.mercator && e.code != 'g' ? std::vector<display::DrawOp>{} : pictureMarks();
     drawn.push_back(display::stampMark(label + formatSceneTime(scene.bsc) + job.separator + title));
     if (painter) painter(image, drawn);
     std::error_code ec;

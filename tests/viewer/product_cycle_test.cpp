@@ -10,6 +10,7 @@
 
 #include "common/scripted_host.h"
 #include "tests/support/viewer_station.h"
+#include "tools/synth/lrit_writer.h"
 #include "viewer/display/picture_files.h"
 #include "viewer/scene/channels.h"
 #include "viewer/viewer.h"
@@ -87,7 +88,7 @@ TEST(ProductCycle, MakesEveryEntryThatCanBeMadeAndSkipsTheOthers) {
         EXPECT_GT(decoded->height, 100);
     }
     EXPECT_NE(runs[1].why.find("Channel 7"), std::string::npos) << runs[1].why;
-    EXPECT_NE(runs[3].why.find("'g'"), std::string::npos) << runs[3].why;
+    EXPECT_NE(runs[3].why.find("no GOES image"), std::string::npos) << runs[3].why;
     EXPECT_NE(runs[4].why.find("five"), std::string::npos) << runs[4].why;
 
     // Nobody was asked anything, and each entry left the settings as it found them.
@@ -107,6 +108,45 @@ TEST(ProductCycle, MakesEveryEntryThatCanBeMadeAndSkipsTheOthers) {
     };
     EXPECT_TRUE(stamped("2013-05-01 12:00   Composite"));
     EXPECT_TRUE(stamped("2013-05-01 12:00  Single"));
+}
+
+// Code g takes the GOES image of the full hour before the slot, of the same day, else of the
+// three-hour time before that hour; a compressed one or one of another day is not taken.
+TEST(ProductCycle, GoesEntriesTakeTheImageOfTheHourBefore) {
+    const struct {
+        std::vector<std::string> received;  // slots of GOES 10.7 um images in lrit/
+        bool compressed;
+        const char* made;  // the slot of the image shown, or null: no product
+    } cases[] = {
+        {{"201305011100", "201305010900"}, false, "201305011100"},
+        {{"201305010900"}, false, "201305010900"},
+        {{"201304301100"}, false, nullptr},
+        {{"201305011100"}, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        Station st;
+        for (const auto& slot : c.received) {
+            synth::LritImageRequest r;
+            r.family = "goes";
+            r.slot = slot;
+            r.compressed = c.compressed;
+            ASSERT_TRUE(synth::writeLritImage(st.dir / "lrit", r).ok());
+        }
+        st.dir.write("product.txt", "## goe\ng\n4\n\n\n-75\n0\n3\n");
+        const auto runs = st.tick();
+        ASSERT_EQ(runs.size(), 1u);
+        if (!c.made) {
+            EXPECT_TRUE(runs[0].file.empty());
+            continue;
+        }
+        ASSERT_EQ(runs[0].why, "");
+        EXPECT_EQ(runs[0].file.filename(), "goe_-10_7goes3_201305011200.jpg");
+        EXPECT_EQ(st.viewer.title, "GOES13______-10_7_075W");
+        ASSERT_TRUE(st.viewer.lritShown);
+        EXPECT_NE(st.viewer.lritShown->segment.filename().string().find(c.made), std::string::npos);
+        ASSERT_EQ(st.stamps.size(), 1u);
+        EXPECT_NE(st.stamps[0].find("   GOES13"), std::string::npos) << st.stamps[0];
+    }
 }
 
 // Two threads make the same pictures as one, byte for byte, and report them in list order;

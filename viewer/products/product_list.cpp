@@ -89,6 +89,10 @@ std::optional<ProductOutput> productOutput(const ProductEntry& e, const std::str
             o = {"", "   ", "Single", 0};
             break;
         }
+        case 'g':
+            middle = goesProductChannel(e.box1) + "goes" + e.detail;
+            o = {"", "   ", "GOES", 100};
+            break;
         default: return std::nullopt;
     }
     o.fileName = n + "_" + middle + "_" + slot + (o.quality == 0 ? ".bmp" : ".jpg");
@@ -99,8 +103,16 @@ std::optional<ProductOutput> productOutput(const ProductEntry& e, const std::str
     return o;
 }
 
+std::string goesProductChannel(const std::string& box1) {
+    if (box1 == "1") return "-00_7";
+    if (box1 == "2") return "-03_9";
+    if (box1 == "3") return "-06_6";
+    if (box1 == "4") return "-10_7";
+    return {};
+}
+
 std::string noOutputReason(const ProductEntry& e) {
-    if (std::string_view("scdfnhb").find(e.code) == std::string_view::npos)
+    if (std::string_view("scdfnhbg").find(e.code) == std::string_view::npos)
         return std::string("product code '") + e.code +
                "' needs imagery this station does not make yet";
     return "its lines or the scene's time hold \"/\" or a NUL, which no product file name may hold";

@@ -45,6 +45,9 @@ struct ProductOutput {
 // The file name and stamp of an entry's product for a slot; empty when the code is unknown or
 // the name would not be a plain file name of prods/.
 std::optional<ProductOutput> productOutput(const ProductEntry& entry, const std::string& slot);
+// The GOES channel field box 1 of a code g entry asks for ("1" "-00_7", "2" "-03_9", "3"
+// "-06_6", "4" "-10_7"); empty for anything else: the GOES composite.
+std::string goesProductChannel(const std::string& box1);
 // Why productOutput gives nothing for the entry, as the product cycle reports it.
 std::string noOutputReason(const ProductEntry& entry);
 
