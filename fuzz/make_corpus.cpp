@@ -25,6 +25,7 @@
 #include "station/purge.h"
 #include "station/station_paths.h"
 #include "tools/kit/bit_mask.h"
+#include "tools/synth/lrit_writer.h"
 #include "tools/kit/coast_text.h"
 #include "tools/kit/mask_files.h"
 #include "tools/kit/towns.h"
@@ -128,6 +129,32 @@ void segmentSeeds(Corpus& c) {
     const auto lines = seg::templateLines('2');
     c.add("segment_names", "template-crlf",
           lines[0] + "\r\n" + lines[100] + "\r\n\r\nshort line\r\n");
+}
+
+// ---- Segment images of other satellites: names, and whole segments of each family ----
+
+void lritSeeds(Corpus& c) {
+    // A name alone: a flag byte (odd), then the name.
+    c.add("lrit_segments", "name-goes", "\x01L-000-MSG3__-GOES13______-10_7_075W-000003___-201912121200-__");
+    c.add("lrit_segments", "name-himawari", "\x01IMG_DK01VIS_201912121200_004");
+    const char* const families[] = {"goes", "meteosat7-visible", "meteosat7-infrared", "himawari", "mtsat", "msg-lrit"};
+    for (int f = 0; f < 6; ++f) {
+        synth::LritImageRequest r;
+        r.family = families[f];
+        const auto dir = std::filesystem::temp_directory_path() / "station-corpus-lrit" / r.family;
+        const auto written = synth::writeLritImage(dir, r);
+        if (!written || written->empty()) continue;
+        std::ifstream in(written->front(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        // Flag (even), family, segment 1, scope 5, the centre below the satellite (longitude
+        // + 180 in two bytes, latitude + 80 in one), no composite; the segment's head and a few
+        // lines keep the seed small.
+        const int lon = 180 + static_cast<int>(synth::lritFamilyOfKey(r.family)->subLongitude);
+        std::string choices{'\0', static_cast<char>(f), '\0', '\4', static_cast<char>(lon >> 8),
+                            static_cast<char>(lon & 0xFF), '\x50', '\0'};
+        c.add("lrit_segments", r.family, choices + bytes.substr(0, 20000));
+        std::filesystem::remove_all(dir);
+    }
 }
 
 // ---- xRIT headers: the first bytes of the synthetic reception's files ----
@@ -452,6 +479,7 @@ int main(int argc, char** argv) {
     nativeSeeds(corpus);
     segmentSeeds(corpus);
     xritSeeds(corpus);
+    lritSeeds(corpus);
     productSeeds(corpus, source);
     stationSeeds(corpus);
     overlaySeeds(corpus);

@@ -41,6 +41,10 @@ TEST(ProductList, FileNamesAndQualities) {
         {{"## eur zoom", 'd', "9", "10", "", "7", "41", "5"}, "eur_d910r5_201305011200.jpg", 80, "Differen"},
         {{"## ab", 's', "9", "", "", "0", "0", "3"}, "ab_s9r3_201305011200.jpg", 100, "Single"},
         {{"## hrv", 'h', "12", "12", "9", "-5", "40", "5"}, "hrv_hr5_12129_c-_201305011200.jpg", 80, "high resolution"},
+        {{"## goes", 'g', "4", "", "", "0", "0", "5"}, "goe_-10_7goes5_201305011200.jpg", 100, "GOES"},
+        {{"## goes", 'g', "0", "", "", "0", "0", "5"}, "goe_goes5_201305011200.jpg", 100, "GOES"},
+        // The single anaglyph: a bitmap, named with characters 3 to 7 of its header.
+        {{"## ana zoom", 'b', "9", "", "", "0", "0", "4"}, "ana_b9r4_ ana _201305011200.bmp", 0, "Single"},
     };
     for (const auto& c : cases) {
         const auto o = productOutput(c.entry, "201305011200");
@@ -49,7 +53,7 @@ TEST(ProductList, FileNamesAndQualities) {
         EXPECT_EQ(o->quality, c.quality);
         EXPECT_EQ(o->titleWord, c.word);
     }
-    EXPECT_FALSE(productOutput({"## goes", 'g', "4", "", "", "0", "0", "5"}, "201305011200"));
+    EXPECT_FALSE(productOutput({"## two", 'a', "9", "", "", "0", "0", "5"}, "201305011200"));
 }
 
 // The file name is made of an entry's lines and the scene's time, all read from files: a
@@ -69,7 +73,7 @@ TEST(ProductList, NoFileNameOutsideTheProductFolder) {
     }
     const ProductEntry fine{"## eur", 's', "9", "", "", "0", "0", "5"};
     EXPECT_FALSE(productOutput(fine, "2013/5011200"));  // a scene time is read from the file too
-    EXPECT_NE(noOutputReason({"## goes", 'g', "4", "", "", "0", "0", "5"}).find("needs imagery"), std::string::npos);
+    EXPECT_NE(noOutputReason({"## two", 'a', "9", "", "", "0", "0", "5"}).find("needs imagery"), std::string::npos);
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ std::string fromEnd(std::string_view name, int back, int count) {
     return std::string(name.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count)));
 }
 
-station::Result<NamedSegment> identifyLritSegment(std::string_view name) {
+namespace {
+
+station::Result<NamedSegment> identifyByName(std::string_view name) {
     if (name.find("-C_") != std::string_view::npos)
         return refuse(name, "this segment is compressed (_C). Decompress it first and try again");
     const auto family = std::find_if(kFamilies.begin(), kFamilies.end(), [&](const LritFamily& f) {
@@ -105,6 +107,28 @@ station::Result<NamedSegment> identifyLritSegment(std::string_view name) {
         case LritFamilyId::Meteosat7Infrared: s.visibleChannel = false; break;
         case LritFamilyId::MsgLrit: s.visibleChannel = channel.find("VI") != std::string::npos; break;
         case LritFamilyId::Himawari: break;
+    }
+    return s;
+}
+
+}  // namespace
+
+station::Result<NamedSegment> identifyLritSegment(std::string_view name) {
+    auto s = identifyByName(name);
+    if (!s) return s;
+    // The segment number is rewritten in place to find the others: it must be digits, and the
+    // names it gives must be of the same family and slot (a name whose number sits inside the
+    // family's own marks is not one of the broadcast's).
+    const int n = static_cast<int>(name.size());
+    const std::string number = s->family.siblings == SiblingRule::OneDigit ? fromEnd(name, 19, 1)
+                               : s->family.siblings == SiblingRule::TwoDigits ? fromEnd(name, 20, 2)
+                                                                              : fromEnd(name, 2, 2);
+    if (n < 21 || !digits(number)) return refuse(name, "no segment number where the name should hold it");
+    for (const int k : {1, s->family.segments}) {
+        const auto sibling = identifyByName(lritSiblingName(*s, k));
+        if (!sibling || sibling->family.id != s->family.id || sibling->slot != s->slot ||
+            sibling->header != s->header)
+            return refuse(name, "its other segments' names would not be of its family");
     }
     return s;
 }
