@@ -71,4 +71,81 @@ bool showSingleAnaglyph(Viewer& v, SingleAnaglyphReport* report) {
     return true;
 }
 
+bool showTwoSatelliteAnaglyph(Viewer& v, bool visible, TwoSatelliteReport* report) {
+    TwoSatelliteReport local;
+    TwoSatelliteReport& out = report ? *report : local;
+    // The run draws its own planes: no stretch of the viewer's may touch them, and the
+    // setting is the user's again however the run ends.
+    struct StretchOff {
+        bool& flag;
+        bool saved;
+        explicit StretchOff(bool& f) : flag(f), saved(f) { flag = false; }
+        ~StretchOff() { flag = saved; }
+    } stretchOff(v.controls.automaticStretch);
+
+    if (v.scene.fich.empty()) {
+        v.host.message("Open a Native file first: the anaglyph pairs its slot with the ones before it");
+        return false;
+    }
+    out.sources = missions::twoSatelliteSources(v.cdo(), v.scene.bsc);
+    if (!out.sources.reason.empty()) {
+        v.host.message(out.sources.reason);
+        return false;
+    }
+    int entry = visible ? 2 : 9;
+    try {
+        entry = std::stoi(v.controls.channel);
+    } catch (const std::exception&) {
+    }
+    out.channel = missions::twoSatelliteRedChannel(visible, entry);
+    if (out.channel < 1) {
+        v.host.message("Channel " + std::to_string(out.channel) + " is not a channel: no anaglyph");
+        return false;
+    }
+    v.controls.channel = std::to_string(out.channel);
+    v.ncha = out.channel;
+    v.showChannelName();
+    if (!v.leedatos()) return false;
+
+    const auto source = readNativeHeader(out.sources.msgSource);
+    if (!source) {
+        v.host.message(source.error());
+        return false;
+    }
+    if (source->p95 != v.scene.p95) {
+        v.host.message(out.sources.msgSource.string() + ": the file of 30 minutes before is of another satellite position");
+        return false;
+    }
+    const station::BusyScope busy(v.host);
+    missions::TwoSatelliteRequest request;
+    request.visible = visible;
+    request.channel = out.channel;
+    request.source = *source;
+    request.window = v.window;
+    request.sol = v.scene.sol;
+    request.eac = v.scene.eac;
+    request.nav = v.navContext();
+    request.meteosat7Dir = out.sources.meteosat7Dir;
+    request.t15 = out.sources.t15;
+    out.result = missions::drawTwoSatelliteAnaglyph(request, v.g);
+    if (!out.result.drawn) {
+        v.host.message(out.result.error);
+        return false;
+    }
+    v.zoominchiv = false;
+    v.rangeLabel.clear();
+    v.legend.clear();
+    v.shows_single = true;
+    v.shown.hrvSingle = false;
+    v.shown.geometry = display::PictureGeometry::visIr(v.window);
+    v.shown.incomplete = false;
+    v.superoverl();
+    v.picture = display::bitmapea(v.g, v.shown.geometry);
+    v.title = (visible ? "Visible Channel Anaglyph " : "Infrared Anaglyph ") + v.controls.channel;
+    v.host.status(v.title);
+    v.marks.clear();
+    v.pictureMade = true;
+    return true;
+}
+
 }  // namespace tesmar
