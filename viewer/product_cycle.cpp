@@ -67,6 +67,18 @@ bool build(Viewer& v, const Viewer::ProductJob& job, std::string& why) {
             }
             return showLrit(v, *segment, channel.empty());
         }
+        case 'a': {
+            v.controls.channel = e.box1;
+            const auto box = wholeNumber(e.box1);
+            TwoSatelliteReport report;
+            if (!showTwoSatelliteAnaglyph(v, box && *box < 4, &report)) return false;
+            // A Meteosat-7 part of zeros would float a false layer before the eyes: not saved.
+            if (!report.result.complete()) {
+                why = "Meteosat-7 infrared segments missing in " + report.sources.meteosat7Dir.string();
+                return false;
+            }
+            return true;
+        }
         default:
             why = std::string("product code '") + e.code +
                   "' needs imagery this station does not make yet";
@@ -142,8 +154,9 @@ Viewer::ProductRun Viewer::makeProduct(const ProductJob& job, const display::Mar
     if (!build(*this, job, why)) return finish(why.empty() ? "the picture could not be made" : why);
     if (title.find(job.titleWord) == std::string::npos || (e.code == 'h' && prodnr != 4))
         return finish("the picture made is not the one asked for (" + title + ")");
-    // GOES pictures are neither zoomed nor remapped: their window is not the scene's.
-    if (job.zoom && e.code != 'g') {
+    // GOES pictures are neither zoomed nor remapped: their window is not the scene's. The
+    // two-satellite anaglyph keeps the picture kind of before, which zooming would rebuild.
+    if (job.zoom && e.code != 'g' && e.code != 'a') {
         clickposx = picture.width / 2;
         clickposy = picture.height / 2;
         if (!zoomin()) return finish("the picture could not be zoomed");

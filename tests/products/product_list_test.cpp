@@ -45,6 +45,7 @@ TEST(ProductList, FileNamesAndQualities) {
         {{"## goes", 'g', "0", "", "", "0", "0", "5"}, "goe_goes5_201305011200.jpg", 100, "GOES"},
         // The single anaglyph: a bitmap, named with characters 3 to 7 of its header.
         {{"## ana zoom", 'b', "9", "", "", "0", "0", "4"}, "ana_b9r4_ ana _201305011200.bmp", 0, "Single"},
+        {{"## two", 'a', "2", "", "", "30", "10", "5"}, "two_a2r5_201305011200.bmp", 0, "Anaglyph"},
     };
     for (const auto& c : cases) {
         const auto o = productOutput(c.entry, "201305011200");
@@ -53,7 +54,7 @@ TEST(ProductList, FileNamesAndQualities) {
         EXPECT_EQ(o->quality, c.quality);
         EXPECT_EQ(o->titleWord, c.word);
     }
-    EXPECT_FALSE(productOutput({"## two", 'a', "9", "", "", "0", "0", "5"}, "201305011200"));
+    EXPECT_FALSE(productOutput({"## two", 'x', "9", "", "", "0", "0", "5"}, "201305011200"));
 }
 
 // The file name is made of an entry's lines and the scene's time, all read from files: a
@@ -73,7 +74,7 @@ TEST(ProductList, NoFileNameOutsideTheProductFolder) {
     }
     const ProductEntry fine{"## eur", 's', "9", "", "", "0", "0", "5"};
     EXPECT_FALSE(productOutput(fine, "2013/5011200"));  // a scene time is read from the file too
-    EXPECT_NE(noOutputReason({"## two", 'a', "9", "", "", "0", "0", "5"}).find("needs imagery"), std::string::npos);
+    EXPECT_NE(noOutputReason({"## two", 'x', "9", "", "", "0", "0", "5"}).find("needs imagery"), std::string::npos);
 }
 
 }  // namespace

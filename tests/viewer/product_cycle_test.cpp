@@ -149,6 +149,56 @@ TEST(ProductCycle, GoesEntriesTakeTheImageOfTheHourBefore) {
     }
 }
 
+// Code a pairs MSG of 30 minutes before the slot with Meteosat-7 of 15 minutes before: made at
+// minutes 15 and 45 only, and not saved when a source or a Meteosat-7 segment is missing.
+TEST(ProductCycle, TwoSatelliteAnaglyphEntries) {
+    const struct {
+        const char* slot;
+        const char* box;
+        std::set<int> drop;  // Meteosat-7 segments not received
+        bool meteosat7;
+        const char* made;  // the title, or null: no product
+        const char* why;
+    } cases[] = {
+        {"201305011215", "2", {}, true, "Visible Channel Anaglyph 2", ""},
+        {"201305011215", "9", {}, true, "Infrared Anaglyph 9", ""},
+        {"201305011215", "9", {2}, true, nullptr, "infrared segments missing"},
+        {"201305011215", "2", {2}, true, nullptr, "segment 2"},
+        {"201305011215", "9", {}, false, nullptr, "no Meteosat-7 image"},
+        {"201305011230", "9", {}, true, nullptr, "minutes 15 and 45"},
+    };
+    for (const auto& c : cases) {
+        Station st;
+        st.writeSlot("201305011145");
+        st.writeSlot(c.slot);
+        st.clock.set(station::fileTime(st.dir / "nats" / (std::string(c.slot) + ".nat")) + std::chrono::seconds(60));
+        st.viewer.oncre();
+        st.viewer.controls.coastLines = false;
+        const bool visible = std::string(c.box) == "2";
+        if (c.meteosat7) {
+            synth::LritImageRequest r;
+            r.family = visible ? "meteosat7-visible" : "meteosat7-infrared";
+            r.slot = "201305011200";
+            r.drop = c.drop;
+            ASSERT_TRUE(synth::writeLritImage(st.dir / "201305011200_5", r).ok());
+        }
+        st.dir.write("product.txt", std::string("## two\na\n") + c.box + "\n\n\n0\n0\n5\n");
+        const auto runs = st.tick();
+        ASSERT_EQ(runs.size(), 1u) << c.slot << " " << c.box;
+        EXPECT_NE(runs[0].why.find(c.why), std::string::npos) << runs[0].why;
+        if (!c.made) {
+            EXPECT_TRUE(runs[0].file.empty()) << runs[0].file;
+            EXPECT_TRUE(st.products().empty());
+            continue;
+        }
+        EXPECT_EQ(runs[0].file.filename(), std::string("two_a") + c.box + "r5_" + c.slot + ".bmp");
+        EXPECT_EQ(st.viewer.title, c.made);
+        ASSERT_EQ(st.stamps.size(), 1u);
+        EXPECT_NE(st.stamps[0].find(std::string(" -30 min    ") + c.made), std::string::npos) << st.stamps[0];
+        EXPECT_TRUE(st.viewer.controls.automaticStretch);
+    }
+}
+
 // Two threads make the same pictures as one, byte for byte, and report them in list order;
 // entries that write the same file stay in list order, so the last one is kept.
 TEST(ProductCycle, TwoThreadsMakeWhatOneMakes) {

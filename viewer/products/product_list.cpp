@@ -89,6 +89,11 @@ std::optional<ProductOutput> productOutput(const ProductEntry& e, const std::str
             o = {"", "   ", "Single", 0};
             break;
         }
+        case 'a':
+            // The picture is of the slot 30 minutes before the scene's: the stamp says so.
+            middle = "a" + e.box1 + r;
+            o = {"", " -30 min    ", "Anaglyph", 0};
+            break;
         case 'g':
             middle = goesProductChannel(e.box1) + "goes" + e.detail;
             o = {"", "   ", "GOES", 100};
@@ -112,7 +117,7 @@ std::string goesProductChannel(const std::string& box1) {
 }
 
 std::string noOutputReason(const ProductEntry& e) {
-    if (std::string_view("scdfnhbg").find(e.code) == std::string_view::npos)
+    if (std::string_view("scdfnhbga").find(e.code) == std::string_view::npos)
         return std::string("product code '") + e.code +
                "' needs imagery this station does not make yet";
     return "its lines or the scene's time hold \"/\" or a NUL, which no product file name may hold";
