@@ -100,7 +100,10 @@ int fail(std::ostream& err, const std::string& why);
 // a refusal (still one line) or as notes after a success.
 class CommandHost : public station::ConsoleHost {
   public:
-    void message(std::string_view text) override { held_.emplace_back(text); }
+    // A message said again (the coasts drawn twice over one picture) is told once.
+    void message(std::string_view text) override {
+        if (held_.empty() || held_.back() != text) held_.emplace_back(text);
+    }
     // "tesmar: what: the last message", exit code 1.
     int refuse(std::ostream& err, const std::string& what) const;
     // Each message held, one line each.
