@@ -346,6 +346,39 @@ else
 fi
 
 echo
+pair="$station/two-satellites"
+echo "== two satellites' parallax in $pair: MSG of 30 minutes before beside Meteosat-7 of 15 minutes before (tesmar anaglyph --kind visible|infrared, product code a)"
+# A slot at minute 15 of the demo's hour: its Meteosat-7 image is the one of the full hour.
+pair_start=$(( start / 3600 * 3600 + 900 ))
+pair_slot=$(date -u -d "@$pair_start" +%Y%m%d%H%M)
+t15=$(date -u -d "@$((pair_start - 900))" +%Y%m%d%H%M)
+t30=$(date -u -d "@$((pair_start - 1800))" +%Y%m%d%H%M)
+pair_ok=1
+mkdir -p "$pair/nats" "$pair/creas"
+# The coasts of the main station's kit serve this one too.
+for f in coastline_m11.bmp label.txt; do
+    [ -e "$pair/$f" ] || ln -s "$here/$f" "$pair/$f"
+done
+for s in "$pair_slot" "$t30"; do
+    [ -f "$pair/nats/$s.nat" ] || "$build/tools/synth/natsynth" "$pair/nats/$s.nat" --earth --rect 1450 2970 1 1780 --time "$s" --seed "${s:10:2}" > /dev/null || pair_ok=0
+done
+if [ ! -d "$pair/${t15}_5" ]; then
+    for family in meteosat7-visible meteosat7-infrared; do
+        "$lritsynth" "$pair/${t15}_5" --family "$family" --slot "$t15" --earth > /dev/null || pair_ok=0
+    done
+fi
+printf '## two\na\n9\n\n\n30\n10\n3\n' > "$pair/product.txt"
+if [ "$pair_ok" = 1 ] &&
+    visible=$("$tesmar" anaglyph "$pair/nats/$pair_slot.nat" --kind visible --centre 30 10 --scope 4 --coast --dir "$pair" --out "$station/creas/demo_anaglyph_visible.png") &&
+    infrared=$("$tesmar" anaglyph "$pair/nats/$pair_slot.nat" --kind infrared --centre 30 10 --scope 4 --coast --dir "$pair" --out "$station/creas/demo_anaglyph_infrared.png") &&
+    "$tesmar" products --dir "$pair" --once --file "$pair/nats/$pair_slot.nat"; then
+    echo "${visible:0:300} ..."
+    echo "${infrared:0:300} ..."
+else
+    echo "demo: the two-satellite anaglyphs were not made (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"
