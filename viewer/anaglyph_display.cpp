@@ -5,6 +5,23 @@
 
 namespace tesmar {
 
+namespace {
+
+// The raster now holds an anaglyph of the window: the picture's state says so, before the
+// coasts are burnt in.
+void showsAnaglyph(Viewer& v, const display::PictureGeometry& geometry, bool incomplete) {
+    v.zoominchiv = false;
+    v.rangeLabel.clear();
+    v.legend.clear();
+    v.shows_single = true;
+    v.shown.hrvSingle = false;
+    v.shown.geometry = geometry;
+    v.shown.incomplete = incomplete;
+    v.superoverl();
+}
+
+}  // namespace
+
 bool showSingleAnaglyph(Viewer& v, SingleAnaglyphReport* report) {
     int entry = 9;
     try {
@@ -50,14 +67,7 @@ bool showSingleAnaglyph(Viewer& v, SingleAnaglyphReport* report) {
                        " do not vary over the window: no anaglyph");
         return false;
     }
-    v.zoominchiv = false;
-    v.rangeLabel.clear();
-    v.legend.clear();
-    v.shows_single = true;
-    v.shown.hrvSingle = false;
-    v.shown.geometry = geometry;
-    v.shown.incomplete = filled.incomplete;
-    v.superoverl();
+    showsAnaglyph(v, geometry, filled.incomplete);
     missions::closeRedGaps(v.g, geometry.height, geometry.width, 8 / std::max(v.window.degra, 1));
     v.superoverl();
     v.picture = display::bitmapea(v.g, geometry);
@@ -132,14 +142,7 @@ bool showTwoSatelliteAnaglyph(Viewer& v, bool visible, TwoSatelliteReport* repor
         v.host.message(out.result.error);
         return false;
     }
-    v.zoominchiv = false;
-    v.rangeLabel.clear();
-    v.legend.clear();
-    v.shows_single = true;
-    v.shown.hrvSingle = false;
-    v.shown.geometry = display::PictureGeometry::visIr(v.window);
-    v.shown.incomplete = false;
-    v.superoverl();
+    showsAnaglyph(v, display::PictureGeometry::visIr(v.window), false);
     v.picture = display::bitmapea(v.g, v.shown.geometry);
     v.title = (visible ? "Visible Channel Anaglyph " : "Infrared Anaglyph ") + v.controls.channel;
     v.host.status(v.title);
