@@ -55,8 +55,10 @@ double seconds(int lines) { return lines / kLinesPerSecond; }
 // The synthetic Earth seen at a point: land and sea classes, and cloud bands of smooth waves.
 std::uint8_t earthValue(int channel, double lon, double lat) {
     const Surface s = surfaceAt(lon, lat);
-    const double wave = std::sin(lon * 0.21 + std::cos(lat * 0.17) * 3) * std::cos(lat * 0.23 - lon * 0.05);
-    const bool cloud = wave > 0.55;
+    // Cloud fields of a few hundred kilometres, in bands that drift with latitude.
+    const double wave = std::sin(lon * 0.9 + 2 * std::sin(lat * 0.7)) * std::cos(lat * 1.1 - lon * 0.3) +
+                        0.5 * std::sin(lon * 2.3 + lat * 1.9);
+    const bool cloud = wave > 0.8;
     const bool visible = channel <= 3;
     if (cloud) return visible ? 215 : 45;  // bright and cold
     switch (s) {

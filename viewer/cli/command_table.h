@@ -50,6 +50,8 @@ void declarePcaCommands(CLI::App& app, CommandRun& run);      // pca
 void declareDecloudCommands(CLI::App& app, CommandRun& run);  // decloud
 void declareLritCommands(CLI::App& app, CommandRun& run);     // lrit, lrit-decompress
 void declareAnaglyphCommands(CLI::App& app, CommandRun& run); // anaglyph
+void declareSentinel3Commands(CLI::App& app, CommandRun& run); // sentinel3
+void declareAvhrrCommands(CLI::App& app, CommandRun& run);    // avhrr
 
 inline constexpr DeclareFamily kCommandFamilies[] = {
     declareSceneCommands,
@@ -76,6 +78,8 @@ inline constexpr DeclareFamily kCommandFamilies[] = {
     declareDecloudCommands,
     declareLritCommands,
     declareAnaglyphCommands,
+    declareAvhrrCommands,
+    declareSentinel3Commands,
 };
 
 // Makes `action` the command's run once the arguments chose it. The options live in `state`,
