@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-    libjpeg-dev libpng-dev libdeflate-dev zlib1g-dev libbz2-dev libnetcdf-dev
+    libjpeg-dev libpng-dev libdeflate-dev zlib1g-dev libbz2-dev libnetcdf-dev netcdf-bin
     libcli11-dev nlohmann-json3-dev libeigen3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth

@@ -4,6 +4,7 @@
 //
 //   tesmar-decode FILE OFFSET LENGTH [--values] [--fires] [--at LON LAT]...
 //   tesmar-decode saf FILE       (SAF HDF5 products: saf_decode.cpp)
+//   tesmar-decode netcdf FILE VARIABLE... (integer variables of netCDF files: netcdf_decode.cpp)
 //
 // Exit 0 with the answer on stdout; 1 with one line on stderr when the message is refused.
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/formats/decode/netcdf_decode.h"
 #include "viewer/formats/decode/saf_decode.h"
 #include "viewer/formats/degree_nodes.h"
 #include "viewer/formats/grib_answer.h"
@@ -165,6 +167,7 @@ DecodedMessage decodeSpaceView(codes_handle* h, GribMessage facts, bool fires) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "saf") return decodeSafMain(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "netcdf") return decodeNetcdfMain(argc, argv);
     CLI::App app{"Decodes one GRIB message for the viewer"};
     std::string file;
     long long offset = 0, length = 0;
