@@ -30,6 +30,7 @@
 #include "viewer/display/remap.h"
 #include "viewer/display/kml.h"
 #include "viewer/lrit_display.h"
+#include "viewer/sentinel3_display.h"
 #include "common/result.h"
 #include "viewer/products/animation.h"
 #include "viewer/products/product_editor.h"
@@ -331,6 +332,10 @@ public:
     std::string title;        // the picture's title line
     // The segment picture of another satellite last drawn, for its read-out.
     std::optional<LritShown> lritShown;
+    // Polar > "Sentinel": the product directory chosen (the command's own setting), and the
+    // overview last drawn, which Zoom in turns into the full view of the click.
+    std::filesystem::path sentinelProduct;
+    std::optional<Sentinel3Shown> sentinelShown;
     std::string rangeLabel;   // the temperature difference's range
     compose::ComplexSettings complex;  // the Complex composite dialog
     compose::HrvColourSettings hrvColour;  // the "HRV coloured" window

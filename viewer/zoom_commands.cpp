@@ -26,6 +26,8 @@ bool Viewer::zoomin() {
         host.status("There is no picture to zoom");
         return false;
     }
+    // A Sentinel-3 overview zooms into the product at full resolution around the click.
+    if (prodnr == missions::kSentinelOverviewProdnr) return zoomSentinel3(*this, clickposx, clickposy);
     if (window.degra != 1 && !shown.hrvSingle) {
         host.message(mess(2));
         return false;

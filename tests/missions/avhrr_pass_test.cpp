@@ -50,7 +50,7 @@ TEST(AvhrrPass, SwathColumns) {
     EXPECT_EQ(swathColumn(675, s), 0);
     EXPECT_EQ(swathColumn(678, s), 1);
     EXPECT_EQ(swathColumn(676, s), -1);
-    for (const auto& [entry, channel] : std::vector<std::pair<int, int>>{{0, 1}, {-3, 1}, {1, 1}, {5, 5}, {6, 0}, {12, 0}})
+    for (const auto& [entry, channel] : std::vector<std::pair<int, int>>{{0, 1}, {-3, 1}, {1, 1}, {5, 5}, {6, 6}})
         EXPECT_EQ(avhrrChannel(entry), channel) << entry;
 }
 

@@ -110,7 +110,7 @@ station::Result<AvhrrPass> identifyAvhrrPass(const std::vector<fs::path>& files)
     return pass;
 }
 
-int avhrrChannel(int entry) { return entry < 1 ? 1 : entry > kAvhrrChannels ? 0 : entry; }
+int avhrrChannel(int entry) { return std::max(entry, 1); }
 
 int firstSwathSample(int pan) { return 1125 - 225 * std::clamp(pan, 0, 5); }
 

@@ -45,7 +45,7 @@ struct AvhrrPass {
 // ("AVHR_" or "avhrr_") or digits in its time fields.
 station::Result<AvhrrPass> identifyAvhrrPass(const std::vector<std::filesystem::path>& files);
 
-// The channel a channel entry reads: below 1 counts as 1; above 5 is none (0).
+// The channel a channel entry reads: below 1 counts as 1 (one above 5 is refused when drawn).
 int avhrrChannel(int entry);
 
 struct AvhrrSettings {

@@ -97,6 +97,7 @@ MainWindow::MainWindow(const std::filesystem::path& station, QWidget* parent) : 
     addDecloudCommands();
     addOrbitCommands();
     addLritCommands();
+    addPolarCommands();
     addSeriesCommands();
     addCloudCommands();
     addSunCommands();

@@ -25,6 +25,7 @@
 #include "viewer/formats/bufr_layouts.h"
 #include "viewer/formats/grib_session.h"
 #include "viewer/formats/ui/saf_window.h"
+#include "viewer/missions/metop_orbit.h"
 
 class QLabel;
 class QLineEdit;
@@ -57,6 +58,8 @@ class ScatterogramWindow;
 class ScatterWindow;
 class DecloudWindow;
 class OrbitWindow;
+class PolarWindow;
+class EquatorCrossingWindow;
 class OrbitMapWindow;
 struct OrbitLastRun;  // main_window_orbit.cpp
 class HistogramWindow;
@@ -367,6 +370,20 @@ private:
     void addLritCommands();
     void openLritSegment();
     std::filesystem::path lritSegment_;
+
+    // The "Polar" menu (main_window_polar.cpp): AVHRR passes in the polar window, with Metop's
+    // predicted position marked on the Meteosat picture.
+    void addPolarCommands();
+    void openPolarFiles();
+    void displayPolar();
+    void takePolarToMain();
+    void askForEquatorCrossing(double ageDays, const missions::CivilTime& t0);
+    std::vector<std::filesystem::path> polarFiles_;
+    display::Image24 polarPicture_;
+    std::string polarLabel_;
+    bool noEquatorCrossingQuestion_ = false;
+    PolarWindow* polarWindow_ = nullptr;
+    EquatorCrossingWindow* equatorCrossingWindow_ = nullptr;
 
     // The multi-index display (main_window_multi_index.cpp).
     void addMultiIndexCommands();
