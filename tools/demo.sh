@@ -379,6 +379,32 @@ else
 fi
 
 echo
+echo "== polar orbiters: an EPS AVHRR pass over the western Mediterranean with Metop's predicted position (tesmar avhrr), a Sentinel-3 OLCI product over Iberia (tesmar sentinel3)"
+# The pass of 09:18 UTC of the demo's day, predicted from an equator crossing two days before.
+pass_start=$(( start / 86400 * 86400 + 9 * 3600 + 18 * 60 ))
+ect=$(awk -v s="$pass_start" 'BEGIN { printf "%d", s - (28 + 1.373) / 14.21473 * 86400 }')
+polar_ok=1
+if ! ls "$station/avhrr/"AVHR_* > /dev/null 2>&1; then
+    "$build/tools/synth/avhrrsynth" "$station/avhrr" --eps --earth --start "$(date -u -d "@$pass_start" +%Y%m%d%H%M%S)" \
+        --ect "$(date -u -d "@$ect" +%Y%m%d%H%M%S)" > /dev/null || polar_ok=0
+    date -u -d "@$ect" "+%Y%n%-m%n%-d%n%-H%n%-M%n%-S" > "$station/heave.txt"
+fi
+if ! ls -d "$station/sentinel/"S3A_OL_*.SEN3 > /dev/null 2>&1; then
+    "$build/tools/synth/s3synth" "$station/sentinel" --olci --earth --start "${slot:0:8}T101500" > /dev/null || polar_ok=0
+fi
+olci=$(ls -d "$station/sentinel/"S3A_OL_*.SEN3 2> /dev/null | head -1)
+if [ "$polar_ok" = 1 ] &&
+    avhrr=$("$tesmar" avhrr "$station/avhrr/"AVHR_* --dir "$station" --out "$station/creas/demo_avhrr.png") &&
+    overview=$("$tesmar" sentinel3 "$olci" --coast --dir "$station" --out "$station/creas/demo_olci.png") &&
+    full=$("$tesmar" sentinel3 "$olci" --coast --zoom 620 420 --dir "$station" --out "$station/creas/demo_olci_full.png"); then
+    echo "${avhrr:0:400} ..."
+    echo "${overview:0:300} ..."
+    echo "${full:0:300} ..."
+else
+    echo "demo: the polar orbiters' pictures were not made (the line above says why); the demo goes on"
+fi
+
+echo
 echo "== the product cycle: every entry of $station/product.txt made from slot $slot"
 if [ ! -f "$station/product.txt" ]; then
     cp tools/demo-product.txt "$station/product.txt"
