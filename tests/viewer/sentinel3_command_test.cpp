@@ -142,6 +142,7 @@ TEST_F(Sentinel3Command, RefusalsAndBadCommandLines) {
     } cases[] = {
         {{olci.string()}, 1, (olci / "Oa06_radiance.nc").string() + ": is missing"},
         {{(dir / "S3A_XX_1_EFR____20261213T101500.SEN3").string()}, 1, "neither"},
+        {{(dir / "S3A_OL_1_EFR____20261213T101500_gone.SEN3").string()}, 1, "no such directory"},
         {{slstr, "--coast"}, 1, "SLSTR products carry no coast points"},
         {{slstr, "--rgb", "12", "2", "1"}, 1, "has no band 12"},
         {{slstr, "--rgb", "7", "2", "1"}, 1, "S2_radiance_an is 41 x 49, not 20 x 14 as S7_BT_io"},

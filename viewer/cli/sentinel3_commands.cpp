@@ -34,7 +34,12 @@ Json extremesJson(const missions::Sentinel3Source& s, bool maximum) {
     return out;
 }
 
-int sentinel3(const Sentinel3Options& o, CommandRun& run) {
+int sentinel3(const Sentinel3Options& given, CommandRun& run) {
+    // A file of the product names its directory, as the desktop's file dialog takes it.
+    Sentinel3Options o = given;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(o.product, ec)) o.product = std::filesystem::path(o.product).parent_path().string();
+    if (!std::filesystem::is_directory(o.product, ec)) return fail(run.err, o.product + ": no such directory");
     const auto kind = missions::sentinel3KindOf(o.product);
     if (!kind) return fail(run.err, o.product + ": " + kind.error());
     if (o.coast && *kind == missions::Sentinel3Kind::Slstr)

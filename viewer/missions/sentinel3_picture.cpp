@@ -20,6 +20,8 @@ struct Preparation {
 
 station::Result<Preparation> prepare(const Sentinel3Request& r) {
     using R = station::Result<Preparation>;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(r.product, ec)) return R::failure(r.product.string() + ": no such directory");
     const auto kind = sentinel3KindOf(r.product);
     if (!kind) return R::failure(r.product.string() + ": " + kind.error());
     Preparation p;

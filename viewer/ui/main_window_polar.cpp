@@ -132,6 +132,9 @@ void MainWindow::displayPolar() {
         const auto& s = *shown->position;
         position = q(missions::positionLabel(s.at));
         if (!s.equatorCrossingWarning.empty()) host_->message(s.equatorCrossingWarning);
+        if (s.imageTimeFallback)
+            host_->message("The pass's name holds no image time: Metop's position is predicted for " +
+                           missions::timeText(missions::kFallbackImageTime));
         // The predicted point on the Meteosat picture, where it shows.
         if (const auto at = display::picturePosition(viewer_->overlayContext(), s.at.lon, s.at.lat)) {
             display::DrawOp mark;
