@@ -11,7 +11,7 @@ void shows(Viewer& v, missions::Sentinel3Picture& p) {
     v.rangeLabel.clear();
     v.legend.clear();
     v.marks.clear();
-    v.shows_single = true;
+    v.shows_single = false;  // a composite of three bands: stretched as one when zoomed
     v.zoominchiv = false;
     v.shown.hrvSingle = false;
     v.shown.geometry = p.geometry;

@@ -15,7 +15,8 @@ bool zoomStep(Viewer& v, int x, int y) {
     v.zoom_c = v.zoom.depth();
     v.renderPicture();
     v.marks.clear();
-    v.drawMapMarks();
+    // A Sentinel-3 picture is not on the Meteosat grid the map marks are placed by.
+    if (v.prodnr != missions::kSentinelFullProdnr) v.drawMapMarks();
     return true;
 }
 
@@ -28,7 +29,7 @@ bool Viewer::zoomin() {
     }
     // A Sentinel-3 overview zooms into the product at full resolution around the click.
     if (prodnr == missions::kSentinelOverviewProdnr) return zoomSentinel3(*this, clickposx, clickposy);
-    if (window.degra != 1 && !shown.hrvSingle) {
+    if (window.degra != 1 && !shown.hrvSingle && prodnr != missions::kSentinelFullProdnr) {
         host.message(mess(2));
         return false;
     }
