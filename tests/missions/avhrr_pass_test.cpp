@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
 #include "tools/synth/avhrr_writer.h"
 
 namespace {
@@ -13,13 +14,7 @@ namespace fs = std::filesystem;
 using namespace tesmar::missions;
 using tesmar::display::Raster;
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() /
-                    ("avhrr_" + std::to_string(::getpid()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testing_support::TempDir;
 
 std::vector<fs::path> writePass(const fs::path& dir, bool eps, int files, int lines = 40,
                                 const std::string& start = "20261213235930") {
@@ -58,8 +53,8 @@ TEST(AvhrrPass, SwathColumns) {
 // of one kind.
 TEST(AvhrrPass, FilesOfOnePass) {
     TempDir dir;
-    const auto late = writePass(dir.path / "late", false, 1, 2, "20261214000100");
-    const auto early = writePass(dir.path / "early", false, 1, 2, "20261213235900");
+    const auto late = writePass(dir.path() / "late", false, 1, 2, "20261214000100");
+    const auto early = writePass(dir.path() / "early", false, 1, 2, "20261213235900");
     // Reversed: the day's change must not put 00:01 before 23:59.
     const auto pass = identifyAvhrrPass({late[0], early[0]});
     ASSERT_TRUE(pass) << pass.error();
@@ -68,27 +63,27 @@ TEST(AvhrrPass, FilesOfOnePass) {
     EXPECT_EQ(pass->nametime, "202612132359");
     EXPECT_EQ(avhrrLabel(*pass, {1, 2, 4}), "AVHRR composite 124 at 20261213_2359");
 
-    const auto eps = writePass(dir.path / "eps", true, 1);
+    const auto eps = writePass(dir.path() / "eps", true, 1);
     const auto epsPass = identifyAvhrrPass(eps);
     ASSERT_TRUE(epsPass) << epsPass.error();
     EXPECT_EQ(epsPass->kind, AvhrrKind::Eps);
     EXPECT_EQ(avhrrLabel(*epsPass, {3, 2, 1}), "AVHRR composite 321 at 20261213_23:59");
 
-    std::ofstream(dir.path / "notes.txt") << "x";
-    fs::copy_file(early[0], dir.path / "avhrr_2026121x_235900_noaa19.hrp");
-    fs::copy_file(eps[0], dir.path / "AVHR_xxx_1B_M01_2026.eps");
+    std::ofstream(dir.path() / "notes.txt") << "x";
+    fs::copy_file(early[0], dir.path() / "avhrr_2026121x_235900_noaa19.hrp");
+    fs::copy_file(eps[0], dir.path() / "AVHR_xxx_1B_M01_2026.eps");
     const struct {
         std::vector<fs::path> files;
         const char* says;
     } refused[] = {
         {{}, "no AVHRR files"},
-        {{dir.path / "none.hrp"}, "no such file"},
-        {{dir.path / "notes.txt"}, "not the name of an HRPT file"},
-        {{dir.path / "avhrr_2026121x_235900_noaa19.hrp"}, "not the name of an HRPT file"},
-        {{dir.path / "AVHR_xxx_1B_M01_2026.eps"}, "not the name of an EPS"},
+        {{dir.path() / "none.hrp"}, "no such file"},
+        {{dir.path() / "notes.txt"}, "not the name of an HRPT file"},
+        {{dir.path() / "avhrr_2026121x_235900_noaa19.hrp"}, "not the name of an HRPT file"},
+        {{dir.path() / "AVHR_xxx_1B_M01_2026.eps"}, "not the name of an EPS"},
         {{eps[0], early[0]}, "among EPS products"},
         {{early[0], eps[0]}, "among HRPT files"},
-        {{dir.path}, "no such file"},
+        {{dir.path()}, "no such file"},
     };
     for (const auto& c : refused) {
         const auto r = identifyAvhrrPass(c.files);
@@ -102,7 +97,7 @@ TEST(AvhrrPass, FilesOfOnePass) {
 TEST(AvhrrPass, HrptRowsHoldTheLastOfTheirLines) {
     TempDir dir;
     const int perFile = 30;
-    const auto files = writePass(dir.path, false, 3, perFile);
+    const auto files = writePass(dir.path(), false, 3, perFile);
     const auto pass = *identifyAvhrrPass(files);
     const struct {
         int pan, skip, resolution, gsizev;
@@ -141,7 +136,7 @@ TEST(AvhrrPass, HrptRowsHoldTheLastOfTheirLines) {
 
 TEST(AvhrrPass, EpsRecordsAndTheSkippedStart) {
     TempDir dir;
-    const auto pass = *identifyAvhrrPass(writePass(dir.path, true, 1));
+    const auto pass = *identifyAvhrrPass(writePass(dir.path(), true, 1));
     const struct {
         int resolution, skip;
         int firstRecord;  // of row 0; row k holds firstRecord + D k
@@ -167,7 +162,7 @@ TEST(AvhrrPass, EpsRecordsAndTheSkippedStart) {
 
 TEST(AvhrrPass, PartialLinesAndRefusals) {
     TempDir dir;
-    auto files = writePass(dir.path, false, 2, 10);
+    auto files = writePass(dir.path(), false, 2, 10);
     fs::resize_file(files[0], 9 * kHrptLineBytes + 500);  // a partial tenth line
     auto pass = *identifyAvhrrPass(files);
     AvhrrSettings s;
@@ -184,7 +179,7 @@ TEST(AvhrrPass, PartialLinesAndRefusals) {
     s.channels = {1, 2, 4};
     s.skip = 2;
     EXPECT_NE(drawAvhrrPass(pass, s, g).error().find("leaves none"), std::string::npos);
-    const auto eps = *identifyAvhrrPass(writePass(dir.path / "eps", true, 1));
+    const auto eps = *identifyAvhrrPass(writePass(dir.path() / "eps", true, 1));
     s.skip = 2;  // 1080 records, 1080 skipped
     EXPECT_NE(drawAvhrrPass(eps, s, g).error().find("leaves none"), std::string::npos);
 }

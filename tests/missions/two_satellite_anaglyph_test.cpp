@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_dir.h"
 #include "tools/synth/lrit_writer.h"
 #include "tools/synth/native_writer.h"
 #include "viewer/missions/lrit_mapping.h"
@@ -15,13 +16,7 @@ namespace fs = std::filesystem;
 using namespace tesmar::missions;
 using tesmar::display::Raster;
 
-struct TempDir {
-    fs::path path = fs::temp_directory_path() /
-                    ("two_sat_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testing_support::TempDir;
 
 void touch(const fs::path& p) {
     fs::create_directories(p.parent_path());
@@ -30,8 +25,8 @@ void touch(const fs::path& p) {
 
 TEST(TwoSatelliteAnaglyph, SourcesOfASlot) {
     TempDir dir;
-    touch(dir.path / "nats" / "201912112345.nat");
-    fs::create_directories(dir.path / "201912120000_5");
+    touch(dir.path() / "nats" / "201912112345.nat");
+    fs::create_directories(dir.path() / "201912120000_5");
     const struct {
         std::string bsc;
         bool made;
@@ -44,14 +39,14 @@ TEST(TwoSatelliteAnaglyph, SourcesOfASlot) {
         {"2019121200x5", false, "", ""},
     };
     for (const auto& c : cases) {
-        const auto s = twoSatelliteSources(dir.path, c.bsc);
+        const auto s = twoSatelliteSources(dir.path(), c.bsc);
         EXPECT_EQ(s.reason.empty(), c.made) << c.bsc << ": " << s.reason;
         EXPECT_EQ(s.t15, c.t15) << c.bsc;
         EXPECT_EQ(s.t30, c.t30) << c.bsc;
     }
     // The Native file alone, or the folder alone, is not enough.
-    fs::remove_all(dir.path / "201912120000_5");
-    EXPECT_NE(twoSatelliteSources(dir.path, "201912120015").reason.find("Meteosat-7"), std::string::npos);
+    fs::remove_all(dir.path() / "201912120000_5");
+    EXPECT_NE(twoSatelliteSources(dir.path(), "201912120015").reason.find("Meteosat-7"), std::string::npos);
 }
 
 // The names looked for are those of the broadcast, as the reception processor leaves them.
@@ -85,17 +80,17 @@ protected:
         synth::SyntheticScene now;
         now.time = "201912120015";
         now.south = 1800, now.north = 2300, now.east = 800, now.west = 1500;
-        ASSERT_TRUE(synth::writeNative(now, dir.path / "now.nat"));
+        ASSERT_TRUE(synth::writeNative(now, dir.path() / "now.nat"));
         synth::SyntheticScene before = now;
         before.time = "201912112345";
-        fs::create_directories(dir.path / "nats");
+        fs::create_directories(dir.path() / "nats");
         before.south = 1700, before.north = 2400, before.east = 700, before.west = 1600;
-        ASSERT_TRUE(synth::writeNative(before, dir.path / "nats" / "201912112345.nat"));
+        ASSERT_TRUE(synth::writeNative(before, dir.path() / "nats" / "201912112345.nat"));
         // A file of 30 minutes before that ends south of the window.
         before.north = 2100;
-        ASSERT_TRUE(synth::writeNative(before, dir.path / "short_of_the_window.nat"));
-        loaded = *tesmar::readNativeHeader(dir.path / "now.nat");
-        source = *tesmar::readNativeHeader(dir.path / "nats" / "201912112345.nat");
+        ASSERT_TRUE(synth::writeNative(before, dir.path() / "short_of_the_window.nat"));
+        loaded = *tesmar::readNativeHeader(dir.path() / "now.nat");
+        source = *tesmar::readNativeHeader(dir.path() / "nats" / "201912112345.nat");
     }
 
     void writeMeteosat7(bool visible, std::set<int> drop = {}) {
@@ -103,7 +98,7 @@ protected:
         r.family = visible ? "meteosat7-visible" : "meteosat7-infrared";
         r.slot = t15;
         r.drop = std::move(drop);
-        ASSERT_TRUE(synth::writeLritImage(dir.path / (t15 + "_5"), r));
+        ASSERT_TRUE(synth::writeLritImage(dir.path() / (t15 + "_5"), r));
     }
 
     TwoSatelliteRequest request(bool visible, int channel, double lon = 30, double lat = 10) {
@@ -115,7 +110,7 @@ protected:
         w.fi = lon, w.la = lat, w.scopeSlider = 4, w.gsize = 40, w.gsizev = 30, w.ncha = channel;
         r.window = tesmar::leedatos(loaded, {}, w);
         r.sol = loaded.sol, r.eac = loaded.eac;
-        r.meteosat7Dir = dir.path / (t15 + "_5");
+        r.meteosat7Dir = dir.path() / (t15 + "_5");
         r.t15 = t15;
         return r;
     }
@@ -195,7 +190,7 @@ TEST_F(TwoSatellitePlanes, RefusalsAndMissingSegments) {
     }
     writeMeteosat7(true, {10});
     auto notHeld = request(false, 9);
-    notHeld.source = *tesmar::readNativeHeader(dir.path / "short_of_the_window.nat");
+    notHeld.source = *tesmar::readNativeHeader(dir.path() / "short_of_the_window.nat");
     const struct {
         const char* what;
         TwoSatelliteRequest request;

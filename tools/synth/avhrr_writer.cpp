@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "tools/synth/land_mask.h"
+#include "tools/synth/value_noise.h"
 #include "viewer/missions/avhrr_pass.h"
 
 namespace synth {
@@ -55,10 +56,11 @@ double seconds(int lines) { return lines / kLinesPerSecond; }
 // The synthetic Earth seen at a point: land and sea classes, and cloud bands of smooth waves.
 std::uint8_t earthValue(int channel, double lon, double lat) {
     const Surface s = surfaceAt(lon, lat);
-    // Cloud fields of a few hundred kilometres, in bands that drift with latitude.
-    const double wave = std::sin(lon * 0.9 + 2 * std::sin(lat * 0.7)) * std::cos(lat * 1.1 - lon * 0.3) +
-                        0.5 * std::sin(lon * 2.3 + lat * 1.9);
-    const bool cloud = wave > 0.8;
+    // Cloud fields of a few hundred kilometres down to a few: octaves of smooth noise.
+    double cover = 0, amplitude = 0.5;
+    for (int octave = 0; octave < 4; ++octave, amplitude /= 2)
+        cover += amplitude * valueNoise(lon * 1.3 * (1 << octave), lat * 1.3 * (1 << octave), 3 + octave);
+    const bool cloud = cover > 0.58;
     const bool visible = channel <= 3;
     if (cloud) return visible ? 215 : 45;  // bright and cold
     switch (s) {

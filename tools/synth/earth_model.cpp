@@ -3,37 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/synth/value_noise.h"
 #include "viewer/scene/channels.h"
 
 namespace synth {
 
 namespace {
-
-std::uint64_t mix(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return x;
-}
-
-double lattice(std::int64_t x, std::int64_t y, std::uint64_t seed) {
-    const auto h = mix(static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^
-                       mix(static_cast<std::uint64_t>(y) + seed * 0x632BE59BD9B4E019ULL));
-    return static_cast<double>(h >> 11) / static_cast<double>(1ULL << 53);
-}
-
-double smooth(double t) { return t * t * (3 - 2 * t); }
-
-double valueNoise(double x, double y, std::uint64_t seed) {
-    const double fx = std::floor(x), fy = std::floor(y);
-    const auto ix = static_cast<std::int64_t>(fx), iy = static_cast<std::int64_t>(fy);
-    const double tx = smooth(x - fx), ty = smooth(y - fy);
-    const double a = lattice(ix, iy, seed), b = lattice(ix + 1, iy, seed);
-    const double c = lattice(ix, iy + 1, seed), d = lattice(ix + 1, iy + 1, seed);
-    return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
-}
 
 float clamp01(double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); }
 
@@ -143,7 +118,7 @@ std::uint16_t EarthModel::count(int channel, const PixelState& p) const {
 std::uint16_t EarthModel::hrvCount(const PixelState& p, int hrvLine, int hrvColumn) const {
     if (!p.onDisk) return 0;
     const double base = 0.5 * (count(1, p) + count(2, p));
-    const double detail = (lattice(hrvLine, hrvColumn, scene_.seed + 99) - 0.5) * 0.12 * base;
+    const double detail = (latticeValue(hrvLine, hrvColumn, scene_.seed + 99) - 0.5) * 0.12 * base;
     const double counts1 = base + detail;
     // Counts of channels 1 and 2 as HRV radiance, then as HRV counts.
     const double r = scene_.offset[0] + scene_.slope[0] * counts1;

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "tools/synth/land_mask.h"
+#include "tools/synth/value_noise.h"
 
 namespace synth {
 
@@ -140,36 +141,11 @@ struct Swath {
     }
 };
 
-std::uint64_t mix(std::uint64_t x) {
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    x *= 0xc4ceb9fe1a85ec53ULL;
-    x ^= x >> 33;
-    return x;
-}
-
-double lattice(std::int64_t x, std::int64_t y) {
-    const auto h = mix(static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^
-                       mix(static_cast<std::uint64_t>(y) + 0x632BE59BD9B4E019ULL));
-    return static_cast<double>(h >> 11) / static_cast<double>(1ULL << 53);
-}
-
-double valueNoise(double x, double y) {
-    const double fx = std::floor(x), fy = std::floor(y);
-    const auto ix = static_cast<std::int64_t>(fx), iy = static_cast<std::int64_t>(fy);
-    const auto smooth = [](double t) { return t * t * (3 - 2 * t); };
-    const double tx = smooth(x - fx), ty = smooth(y - fy);
-    const double a = lattice(ix, iy), b = lattice(ix + 1, iy);
-    const double c = lattice(ix, iy + 1), d = lattice(ix + 1, iy + 1);
-    return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty;
-}
-
 // Cloud cover 0..1 at a place: a few octaves of noise over degrees.
 double cloudAt(double lon, double lat) {
     double sum = 0, amp = 0.5, norm = 0, x = lon * 1.3, y = lat * 1.3;
     for (int o = 0; o < 4; ++o) {
-        sum += amp * valueNoise(x, y);
+        sum += amp * valueNoise(x, y, 1);
         norm += amp;
         x *= 2.03;
         y *= 2.03;
@@ -231,7 +207,7 @@ PixelState stateAt(double lon, double lat) {
     p.surface = surfaceAt(lon, lat);
     p.cloud = static_cast<float>(cloudAt(lon, lat));
     if (p.surface == Surface::Land || p.surface == Surface::Desert)
-        p.texture = static_cast<float>(0.75 + 0.5 * valueNoise(lon * 40, lat * 40));
+        p.texture = static_cast<float>(0.75 + 0.5 * valueNoise(lon * 40, lat * 40, 1));
     p.lat = static_cast<float>(lat);
     return p;
 }

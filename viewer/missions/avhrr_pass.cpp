@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 
+#include "common/positioned_read.h"
+
 namespace tesmar::missions {
 
 namespace fs = std::filesystem;
@@ -45,17 +47,7 @@ public:
     ~PassFile() {
         if (fd_ >= 0) ::close(fd_);
     }
-    bool read(std::int64_t at, std::uint8_t* out, std::size_t n) const {
-        std::size_t got = 0;
-        while (fd_ >= 0 && got < n) {
-            const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(at + static_cast<std::int64_t>(got)));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-        std::fill(out + got, out + n, std::uint8_t{0});
-        return got == n;
-    }
+    bool read(std::int64_t at, std::uint8_t* out, std::size_t n) const { return station::readFullyAt(fd_, at, out, n); }
 
 private:
     int fd_;

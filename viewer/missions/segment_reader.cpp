@@ -10,6 +10,7 @@
 #include <cstring>
 #include <set>
 
+#include "common/positioned_read.h"
 #include "common/unpack10.h"
 #include "common/xrit_header.h"
 
@@ -38,17 +39,7 @@ public:
     bool open() const { return fd_ >= 0; }
     std::int64_t size() const { return size_; }
     // Reads n bytes at `at`; what the file does not hold reads as zero. False when short.
-    bool read(std::int64_t at, std::uint8_t* out, std::size_t n) const {
-        std::size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(at) + static_cast<off_t>(got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) break;
-            got += static_cast<std::size_t>(r);
-        }
-        std::fill(out + got, out + n, std::uint8_t{0});
-        return got == n;
-    }
+    bool read(std::int64_t at, std::uint8_t* out, std::size_t n) const { return station::readFullyAt(fd_, at, out, n); }
 
 private:
     int fd_ = -1;
