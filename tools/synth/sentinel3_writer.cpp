@@ -30,7 +30,7 @@ void check(int status, const fs::path& file, const char* what) {
 }
 
 // One variable of one file, written in blocks of whole rows.
-struct VariableSpec {
+struct VariableLayout {
     std::string name;
     nc_type type = NC_USHORT;
     long long fill = 0;
@@ -40,7 +40,7 @@ struct VariableSpec {
 
 class NcWriter {
   public:
-    NcWriter(fs::path file, long rows, long columns, const std::vector<VariableSpec>& specs,
+    NcWriter(fs::path file, long rows, long columns, const std::vector<VariableLayout>& layouts,
              int deflate)
         : file_(std::move(file)), part_(file_.string() + ".part"), rows_(rows), columns_(columns) {
         check(nc_create(part_.c_str(), NC_NETCDF4 | NC_CLOBBER, &id_), part_, "cannot be made");
@@ -50,7 +50,7 @@ class NcWriter {
               "columns");
         const std::size_t chunks[2] = {static_cast<std::size_t>(std::min(rows, kChunk)),
                                        static_cast<std::size_t>(std::min(columns, kChunk))};
-        for (const auto& s : specs) {
+        for (const auto& s : layouts) {
             int var = 0;
             check(nc_def_var(id_, s.name.c_str(), s.type, 2, dims, &var), part_, "a variable");
             check(nc_def_var_chunking(id_, var, NC_CHUNKED, chunks), part_, "chunking");
@@ -295,27 +295,27 @@ station::Result<fs::path> writeSentinel3Product(const fs::path& parent,
             for (int b : bands) {
                 if (!r.olci && (b >= 7) != bt) continue;
                 if (r.olci && bt) continue;
-                VariableSpec spec;
-                spec.name = bandVariable(r.olci, b);
+                VariableLayout layout;
+                layout.name = bandVariable(r.olci, b);
                 if (r.olci) {
-                    spec.type = NC_USHORT, spec.fill = 65535, spec.scale = 0.0139;
-                    spec.units = "mW.m-2.sr-1.nm-1", spec.longName = "TOA radiance for OLCI band";
+                    layout.type = NC_USHORT, layout.fill = 65535, layout.scale = 0.0139;
+                    layout.units = "mW.m-2.sr-1.nm-1", layout.longName = "TOA radiance for OLCI band";
                 } else {
-                    spec.type = NC_SHORT, spec.fill = -32768;
-                    spec.scale = bt ? 0.01 : 0.0001;
-                    spec.offset = bt ? 283.73 : 0;
-                    spec.units = bt ? "K" : "mW.m-2.sr-1.nm-1";
-                    spec.longName = bt ? "Gridded pixel brightness temperature" : "TOA radiance";
+                    layout.type = NC_SHORT, layout.fill = -32768;
+                    layout.scale = bt ? 0.01 : 0.0001;
+                    layout.offset = bt ? 283.73 : 0;
+                    layout.units = bt ? "K" : "mW.m-2.sr-1.nm-1";
+                    layout.longName = bt ? "Gridded pixel brightness temperature" : "TOA radiance";
                 }
                 files.push_back(
-                    {std::make_unique<NcWriter>(dir / (spec.name + ".nc"), gridRows, gridColumns,
-                                                std::vector{spec}, r.deflate),
+                    {std::make_unique<NcWriter>(dir / (layout.name + ".nc"), gridRows, gridColumns,
+                                                std::vector{layout}, r.deflate),
                      b});
             }
             if (r.olci && r.geolocation && !bt) {
-                const VariableSpec lon{"longitude", NC_INT,         -2147483647 - 1,          1e-6,
+                const VariableLayout lon{"longitude", NC_INT,         -2147483647 - 1,          1e-6,
                                        0,           "degrees_east", "DEM corrected longitude"};
-                const VariableSpec lat{"latitude", NC_INT,          -2147483647 - 1,         1e-6,
+                const VariableLayout lat{"latitude", NC_INT,          -2147483647 - 1,         1e-6,
                                        0,          "degrees_north", "DEM corrected latitude"};
                 files.push_back(
                     {std::make_unique<NcWriter>(dir / "geo_coordinates.nc", rows, columns,
