@@ -40,7 +40,7 @@ cmake --build build
 
 case "${1:-}" in
     demo) exec bash tools/demo.sh build ;;
-    test) exec ctest --test-dir build --output-on-failure ;;
+    test) exec ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
     "") ;;
     *) echo "setup: unknown step '$1' (use demo or test)" >&2; exit 2 ;;
 esac
