@@ -25,6 +25,7 @@
 #include "station/purge.h"
 #include "station/station_paths.h"
 #include "tools/kit/bit_mask.h"
+#include "tools/synth/avhrr_writer.h"
 #include "tools/synth/lrit_writer.h"
 #include "tools/kit/coast_text.h"
 #include "tools/kit/mask_files.h"
@@ -34,6 +35,7 @@
 #include "viewer/display/picture_files.h"
 #include "viewer/formats/grib_answer.h"
 #include "viewer/formats/saf_answer.h"
+#include "viewer/formats/netcdf_answer.h"
 #include "viewer/formats/saf_fallback.h"
 #include "viewer/display/png_writer.h"
 #include "viewer/products/product_editor.h"
@@ -155,6 +157,38 @@ void lritSeeds(Corpus& c) {
         c.add("lrit_segments", r.family, choices + bytes.substr(0, 20000));
         std::filesystem::remove_all(dir);
     }
+}
+
+// ---- polar orbiters: the head of an HRPT pass and of an EPS product, a reference crossing,
+// a netCDF answer ----
+
+void polarSeeds(Corpus& c) {
+    namespace f = tesmar::formats;
+    const auto dir = fs::temp_directory_path() / ("station-corpus-avhrr-" + std::to_string(::getpid()));
+    for (const bool eps : {false, true}) {
+        synth::AvhrrPassRequest r;
+        r.eps = eps;
+        r.lines = 3;
+        const auto written = synth::writeAvhrrPass(dir, r);
+        if (!written || written->empty()) continue;
+        std::ifstream in(written->front(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        // Settings: EPS (a multiple of 8) or HRPT with pan 2 and resolution 1; no skip.
+        c.add("polar_files", eps ? "eps-head" : "hrpt-3-lines",
+              std::string{eps ? '\0' : '\x10', '\0'} + bytes.substr(0, eps ? 30000 : bytes.size()));
+    }
+    fs::remove_all(dir);
+    c.add("polar_files", "crossing", std::string{'\x11', '\0'} + "2026\n12\n11\n7\n42\n24\n");
+    f::NetcdfVariable v;
+    v.name = "Oa08_radiance";
+    v.rows = 3;
+    v.columns = 4;
+    v.type = f::NetcdfType::UShort;
+    v.fill = 65535;
+    v.sampling = {0, 2, 2, 0, 2, 2};
+    std::string answer = f::netcdfAnswerHeader(v);
+    for (int k = 0; k < 4; ++k) f::appendNetcdfValue(answer, v.type, 1000 * k);
+    c.add("polar_files", "netcdf-answer", answer);
 }
 
 // ---- xRIT headers: the first bytes of the synthetic reception's files ----
@@ -480,6 +514,7 @@ int main(int argc, char** argv) {
     segmentSeeds(corpus);
     xritSeeds(corpus);
     lritSeeds(corpus);
+    polarSeeds(corpus);
     productSeeds(corpus, source);
     stationSeeds(corpus);
     overlaySeeds(corpus);
