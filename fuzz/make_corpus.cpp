@@ -35,6 +35,7 @@
 #include "viewer/display/picture_files.h"
 #include "viewer/formats/grib_answer.h"
 #include "viewer/formats/saf_answer.h"
+#include "viewer/analysis/pca_weights.h"
 #include "viewer/formats/netcdf_answer.h"
 #include "viewer/formats/saf_fallback.h"
 #include "viewer/display/png_writer.h"
@@ -272,6 +273,25 @@ void overlaySeeds(Corpus& c) {
     c.add("overlay_texts", "towns", kit::formatTownText(places));
     c.add("overlay_texts", "towns-cp1252", "town\r\n-370 4042 M\xe1laga\r\n855 4737 ##hidden\r\n");
     c.add("overlay_texts", "fires", "-370,4042,310\n855,4737,295\n## comment,1,2\n");
+}
+
+// ---- The analysis tools' texts: locations, component weights, the orbit view's coast and
+// fields ----
+
+void analysisSeeds(Corpus& c) {
+    c.add("analysis_texts", "locations", std::string{'\0'} + "name lon*100 lat*100\n-370 4042 Madrid\n## kept out\n855 4737 Zurich\n339 645 Lagos\n");
+    // Component r's weights r + j / 100 over the channels, its eigenvalue 4 - r.
+    std::string weights;
+    for (int i = 0; i < tesmar::analysis::kCorrisoLines; ++i) {
+        const int r = i / 12 + 1, j = i % 12;
+        weights += std::to_string(r) + " " + (j ? std::to_string(j) : "11") + " " +
+                   (j ? std::to_string(r) + "." + (j < 10 ? "0" : "") + std::to_string(j) + "E+00" : std::to_string(4 - r)) +
+                   "\n";
+    }
+    c.add("analysis_texts", "corriso", std::string{'\1'} + weights);
+    const std::vector<kit::GeoLine> lines = {{{-9.5, 43.0}, {-8.9, 42.1}, {-8.8, 41.2}}, {{3.2, 42.4}, {3.0, 43.1}}};
+    c.add("analysis_texts", "coast_heo", std::string{'\2'} + kit::formatCoastText(kit::toCoastLines(lines)));
+    c.add("analysis_texts", "orbit-fields", std::string{'\3'} + "75\n55\n12\n30\n1\n14.5\n10\n8\n15\n");
 }
 
 // ---- Shapefiles: polylines, a polygon and a point, as a GIS writes them ----
@@ -518,6 +538,7 @@ int main(int argc, char** argv) {
     productSeeds(corpus, source);
     stationSeeds(corpus);
     overlaySeeds(corpus);
+    analysisSeeds(corpus);
     shapefileSeeds(corpus);
     maskSeeds(corpus);
     pictureSeeds(corpus);
