@@ -16,13 +16,15 @@ Result<std::unique_ptr<Station>> Station::open(const std::filesystem::path& dir,
         return R::failure(dir.string() + " is not a directory: name the station directory with --dir");
     // Nor is a lock that cannot be made in a folder this user cannot write into.
     if (const auto refusal = folderRefusal(dir, "The station directory")) return R::failure(*refusal);
-    auto lock = StationLock::tryAcquire(dir, kReceptionJob);
-    if (!lock) return R::failure("Another reception processor is running on " + dir.string());
+    // The configuration is read before the lock is taken: a start refused for it leaves no
+    // lock file behind in the station.
     auto paths = readCd(dir);
     if (!paths)
         return R::failure((dir / "cd.txt").string() +
                           " is missing or incomplete: it needs three lines, the station directory and the two "
                           "folders the reception client writes into (received files and other missions)");
+    auto lock = StationLock::tryAcquire(dir, kReceptionJob);
+    if (!lock) return R::failure("Another reception processor is running on " + dir.string());
     // The station is where it is now, whatever directory the file was written in.
     paths->cdo = dir;
     std::unique_ptr<Station> s(new Station(dir, std::move(*lock)));

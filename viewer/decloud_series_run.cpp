@@ -45,7 +45,8 @@ std::vector<DecloudFileOutcome> runDecloudSeries(Viewer& v,
     for (const auto& s : order.skipped) out.push_back({s.file, "", {}, 0, s.reason, {}});
     const auto prods = v.cdo() / "prods";
     std::error_code ec;
-    std::filesystem::create_directories(prods, ec);
+    // A series of which no file can be read leaves the station as it was.
+    if (!order.entries.empty()) std::filesystem::create_directories(prods, ec);
 
     // The series starts and ends with a clear work plane: each step carries it on.
     v.fx.clear();

@@ -1,6 +1,7 @@
 // `tesmar timeseries`: the values of up to three locations through a series of Native files,
 // and the lines the "Time display" window draws of them, as JSON.
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -28,7 +29,9 @@ struct TimeSeriesOptions {
 
 int timeseries(const TimeSeriesOptions& o, CommandRun& run) {
     std::ifstream in(o.locations, std::ios::binary);
-    if (!in) return fail(run.err, o.locations + ": cannot be read");
+    // A folder opens as a stream on Linux, and its first read throws: refused here.
+    if (!in || std::filesystem::is_directory(o.locations))
+        return fail(run.err, o.locations + ": cannot be read");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const auto locations = analysis::parseLocations(text);
     if (!locations) return fail(run.err, o.locations + ": " + locations.error());

@@ -89,7 +89,9 @@ std::string misplacedOption(const BufrOptions& o, const CLI::App& c) {
 
 int bufr(const BufrOptions& o, CommandRun& run) {
     std::ifstream in(o.file, std::ios::binary);
-    if (!in) return fail(run.err, o.file + ": cannot be opened");
+    // A folder opens as a stream on Linux, and its first read throws: refused here.
+    if (!in || std::filesystem::is_directory(o.file))
+        return fail(run.err, o.file + ": cannot be opened");
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     const auto product = *bufrProductNamed(o.product);
@@ -171,7 +173,8 @@ int tracedContours(const ContourSet& set) {
 
 int bufrOverlay(const BufrOverlayOptions& o, CommandRun& run) {
     std::ifstream in(o.bufr, std::ios::binary);
-    if (!in) return fail(run.err, o.bufr + ": cannot be opened");
+    if (!in || std::filesystem::is_directory(o.bufr))
+        return fail(run.err, o.bufr + ": cannot be opened");
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     const auto product = *bufrProductNamed(o.product);

@@ -56,6 +56,12 @@ std::filesystem::path cli::stationOf(const std::string& dir) {
     return dir.empty() ? std::filesystem::current_path() : std::filesystem::path(dir);
 }
 
+std::optional<std::string> cli::stationRefusal(const std::string& dir) {
+    std::error_code ec;
+    if (dir.empty() || std::filesystem::is_directory(dir, ec)) return std::nullopt;
+    return dir + " is not a directory: name the station directory with --dir";
+}
+
 int cli::fail(std::ostream& err, const std::string& why) {
     err << "tesmar: " << why << '\n';
     return 1;

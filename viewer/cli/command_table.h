@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,9 @@ void runs(CLI::App& command, CommandRun& run, std::shared_ptr<State> state,
 CLI::Option* stationDirOption(CLI::App& command, std::string& dir,
                               const std::string& what = "the station directory (default: here)");
 std::filesystem::path stationOf(const std::string& dir);
+// Why a station directory named with --dir cannot be worked in (it is missing or a file), so
+// a command refuses it before it writes anything there; nothing when it can.
+std::optional<std::string> stationRefusal(const std::string& dir);
 
 // A refusal of the input (a file, a point): one line, exit code 1.
 int fail(std::ostream& err, const std::string& why);

@@ -67,6 +67,7 @@ int decloud(const DecloudOptions& o, CommandRun& run) {
         return usage(run.err, "decloud", "--complex needs --ranges and --gamma");
     if ((!o.ranges.empty() || !o.gamma.empty()) && o.complex.empty())
         return usage(run.err, "decloud", "--ranges and --gamma go with --complex");
+    if (const auto why = stationRefusal(o.dir)) return fail(run.err, *why);
     CommandHost host;
     const station::SystemClock clock;
     Viewer v(host, clock, stationOf(o.dir));

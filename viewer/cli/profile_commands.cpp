@@ -1,6 +1,7 @@
 // `tesmar profile`: the IASI sounding the profile view would plot for a click at a place, as
 // JSON: the first sounding in the place's whole degree, with its levels.
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -29,7 +30,9 @@ Json orNull(const std::optional<double>& v) {
 
 int profile(const ProfileOptions& o, CommandRun& run) {
     std::ifstream in(o.file, std::ios::binary);
-    if (!in) return fail(run.err, o.file + ": cannot be opened");
+    // A folder opens as a stream on Linux, and its first read throws: refused here.
+    if (!in || std::filesystem::is_directory(o.file))
+        return fail(run.err, o.file + ": cannot be opened");
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     using formats::BufrProduct;

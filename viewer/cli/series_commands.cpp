@@ -95,6 +95,7 @@ bool firstPicture(Viewer& v, const std::string& picture) {
 int stats(const StatsOptions& o, CommandRun& run) {
     const auto statistic = compose::statisticNamed(o.kind);
     const std::vector<fs::path> natives(o.natives.begin(), o.natives.end());
+    if (const auto why = stationRefusal(o.dir)) return fail(run.err, *why);
     CommandHost host;
     // The evolution's question: the maximum of the counts (infrared) unless --minimum.
     host.answerAsk = !o.minimum;

@@ -13,6 +13,7 @@
 #include "tools/kit/kit.h"
 #include "viewer/cli/command_table.h"
 #include "viewer/conversion/hrit_conversion.h"
+#include "viewer/scene/native_scene.h"
 #include "viewer/viewer.h"
 
 namespace tesmar::cli {
@@ -52,6 +53,10 @@ int productsCommand(const ProductsOptions& o, CommandRun& run) {
     const auto dir = stationOf(o.dir);
     if (!fs::exists(dir / "product.txt"))
         return fail(run.err, (dir / "product.txt").string() + " does not exist");
+    // Checked before the lock is taken, so a refused file leaves no lock file in the station.
+    if (!o.file.empty())
+        if (const auto header = readNativeHeader(o.file); !header)
+            return fail(run.err, header.error());
     // One product cycle per station: the desktop's and this service's would write the same files.
     const auto lock = station::StationLock::tryAcquire(dir, kProductCycleJob);
     if (!lock) return fail(run.err, "another product cycle is running on " + dir.string());
@@ -105,6 +110,7 @@ struct ConvertOptions {
 };
 
 int convertCommand(const ConvertOptions& c, CommandRun& run) {
+    if (const auto why = stationRefusal(c.dir)) return fail(run.err, *why);
     conversion::ConversionOptions o;
     o.source = c.from;
     o.destination = c.to;
