@@ -104,7 +104,6 @@ const std::vector<std::pair<std::string, std::string>> kKnownGaps = {
     {"sentinel3 / another kind",
      "a file is taken as a member of its folder's product: the refusal "
      "names the folder, not the file"},
-    {"grib / --at 95", "--at takes any latitude and reports the grid point nearest to it"},
     {"tinrell / cd.txt another kind",
      "cd.txt is read as three lines whatever they hold: the folders it "
      "names are not checked, and the cycle starts"},

@@ -57,6 +57,11 @@ struct GribOptions {
 };
 
 int grib(const GribOptions& o, CommandRun& run) {
+    // Each place's second number is a latitude: the nearest point to one off the Earth is no answer.
+    if (o.at.size() % 2 != 0) return usage(run.err, "grib", "--at takes pairs LON LAT");
+    for (std::size_t k = 1; k < o.at.size(); k += 2)
+        if (!(std::fabs(o.at[k]) <= 90))
+            return usage(run.err, "grib", "--at: the latitude " + Json(o.at[k]).dump() + " is not within -90 to 90");
     auto grib = GribFile::open(o.file);
     if (!grib) return fail(run.err, o.file + ": " + grib.error());
     const std::string name = std::filesystem::path(o.file).filename().string();
