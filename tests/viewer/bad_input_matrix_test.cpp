@@ -475,6 +475,8 @@ std::vector<NumberCase> numberCases() {
         {{"sequence", "{nat}", "--type", "single", "--channel", "13", "--out", "{st}/seq"},
          "channel"},
         {{"stats", "{nat}", "--kind", "average", "--channel", "0", "--out", "{out}"}, "channel"},
+        {{"products", "--dir", "{st}", "--every", "0"}, "every"},
+        {{"products", "--dir", "{st}", "--every", "soon"}, "every"},
         {{"grib", "{grib}", "--message", "-1"}, "message"},
         {{"grib", "{grib}", "--message", "99"}, "message", Program::Tesmar, "no message 99"},
         {{"grib", "{grib}", "--at", "0", "95"}, "at"},

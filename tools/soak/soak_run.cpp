@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "station/station.h"
 #include "station/station_paths.h"
 #include "tools/kit/reception_files.h"
+#include "tools/soak/product_service.h"
 #include "tools/synth/line_source.h"
 #include "viewer/scene/native_scene.h"
 
@@ -48,6 +51,22 @@ constexpr int kTicksPerQuarter = static_cast<int>(kQuarter / kTick);
 // files stay long enough for a slot caught up after the longest stop, which bears its slot's
 // time, to be seen before its purge.
 constexpr station::PurgePolicy kPolicy{40, 60, 3, 4, 1, 2};
+// The whole station's product list: a single channel and a composite, the kinds a station
+// makes of every slot, named "eur_..." and "com_..." in prods/. Products stay an hour, or two
+// for the hour's first slot, by kPolicy.
+constexpr const char* kProductList =
+    "## europe_ir\ns\n9\n2\n1\n7\n45\n2\n## composite\nc\n3\n2\n1\n10\n35\n3\n";
+constexpr std::array<const char*, 2> kProductPrefixes{"eur", "com"};
+// The product service looks at nats/ ten times a second; it is given a minute of real time to
+// make the pictures of one slot, and a few looks to show that it makes nothing unasked.
+constexpr double kServiceEvery = 0.1;
+constexpr std::chrono::seconds kServiceLimit{60};
+constexpr std::chrono::milliseconds kIdleLook{350};
+// Resident memory is sampled every 20 slots; after the first sample it may not grow by more
+// than a fifth.
+constexpr int kMemoryEvery = 20;
+constexpr double kMemoryGrowth = 0.20;
+
 // Working folders go 80 minutes after their last change, whatever purge.txt says.
 constexpr std::int64_t kFolderSeconds = 80 * 60;
 
@@ -228,7 +247,7 @@ class Soak {
                 if (p.nativeExpected()) ++report_.nativesExpected;
             }
             clock_.set(at(start_));
-            if (openStation()) {
+            if (openStation() && startService()) {
                 // One quarter more than there are slots: the last slot closes when the next one
                 // begins to arrive.
                 for (int q = 0; q <= o_.slots && (station_ || stopped_); ++q) quarter(q);
@@ -272,6 +291,10 @@ class Soak {
         }
         if (const auto r = station::writePurgePolicy(cdo_, kPolicy); !r) {
             fail(r.error());
+            return false;
+        }
+        if (!o_.productService.empty() && !writeText(cdo_ / "product.txt", kProductList)) {
+            fail("cannot write " + (cdo_ / "product.txt").string());
             return false;
         }
         if (!fs::is_regular_file(o_.standInDeco, ec)) {
@@ -388,7 +411,9 @@ class Soak {
             redate(t);
             if (decompressing) noteDecompressed(q, t);
             observe(t);
+            if (service_) serveProducts(t, j == kTicksPerQuarter - 1);
         }
+        if (q % kMemoryEvery == kMemoryEvery - 1 && q < o_.slots) sampleMemory(q + 1);
         if (o_.progress && (q % 20 == 19 || q == o_.slots)) {
             std::ostringstream s;
             s << "station_soak: " << std::min(q + 1, o_.slots) << "/" << o_.slots
@@ -513,7 +538,7 @@ class Soak {
     // in real operation. Only entries themselves are dated (never through a link), and only
     // those with a real-clock date: the decoys and the received files keep theirs.
     void redate(std::int64_t t) {
-        for (const auto& dir : {cdo_, cdo_ / "nats", cdo_ / "natstemp"}) {
+        for (const auto& dir : {cdo_, cdo_ / "nats", cdo_ / "natstemp", cdo_ / "prods"}) {
             std::error_code ec;
             for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
                 const auto st = lookAt(it->path());
@@ -780,7 +805,176 @@ class Soak {
         }
     }
 
+    bool startService() {
+        if (o_.productService.empty()) return true;
+        report_.withProducts = true;
+        auto service = ProductService::start(o_.productService, cdo_, kServiceEvery);
+        if (!service) {
+            fail("the product service does not start: " + service.error());
+            return false;
+        }
+        service_.emplace(std::move(*service));
+        return true;
+    }
+
+    // The complete Native file of nats/ with the latest modification time: the one the
+    // product service must take next.
+    std::optional<std::string> newestNative() const {
+        std::optional<std::string> newest;
+        std::int64_t latest = 0;
+        std::error_code ec;
+        for (fs::directory_iterator it(cdo_ / "nats", ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const auto st = lookAt(it->path());
+            if (!st || !S_ISREG(st->st_mode) ||
+                static_cast<std::uint64_t>(st->st_size) != station::assembly::kAssembledBytes)
+                continue;
+            const auto name = it->path().filename().string();
+            if (!newest || st->st_mtim.tv_sec > latest ||
+                (st->st_mtim.tv_sec == latest && name > *newest)) {
+                newest = name;
+                latest = st->st_mtim.tv_sec;
+            }
+        }
+        return newest;
+    }
+
+    // After every tick: a new newest Native file must become one picture per entry of the
+    // product list within one product cycle; at the end of each quarter the service is let
+    // run a few looks with nothing new, and must make nothing.
+    void serveProducts(std::int64_t t, bool endOfQuarter) {
+        if (service_->ended()) return;
+        const auto newest = newestNative();
+        if (newest && *newest != served_) {
+            served_ = *newest;
+            giveSlot(newest->substr(0, 12), t);
+        } else if (endOfQuarter) {
+            for (const auto& line : service_->runFor(kIdleLook))
+                if (productRun(line))
+                    fail("the product service said \"" + line + "\" with no new Native file");
+        }
+        observePictures(t);
+        if (service_->ended())
+            fail("the product service ended by itself: " + firstLine(service_->errors()));
+    }
+
+    static bool productRun(const std::string& line) {
+        return line.rfind("made:", 0) == 0 || line.rfind("failed:", 0) == 0;
+    }
+    static std::string firstLine(const std::string& text) {
+        const auto line = text.substr(0, text.find('\n'));
+        return line.empty() ? "(nothing on stderr)" : line;
+    }
+
+    void giveSlot(const std::string& slot, std::int64_t t) {
+        ++report_.productSlots;
+        servedSlots_.insert(slot);
+        const auto entries = kProductPrefixes.size();
+        const auto lines = service_->runUntil(
+            [&](const std::vector<std::string>& said) {
+                return static_cast<std::size_t>(
+                           std::count_if(said.begin(), said.end(), productRun)) >= entries;
+            },
+            kServiceLimit);
+        std::size_t runs = 0;
+        for (const auto& line : lines) {
+            if (!productRun(line)) continue;
+            ++runs;
+            if (line.rfind("failed:", 0) == 0) {
+                fail("the product service failed on slot " + slot + ": " + line);
+                continue;
+            }
+            // "made:    PATH  (0.04 s)  note"
+            auto path = line.substr(5, line.find("  (") - 5);
+            path.erase(0, path.find_first_not_of(' '));
+            const auto name = fs::path(path).filename().string();
+            if (station::productSlot(name) != slot)
+                fail("the product service made " + name + " when given the Native file of " +
+                     slot);
+            else
+                ++report_.pictures;
+        }
+        if (runs < entries)
+            fail("the product service told " + std::to_string(runs) + " of " +
+                 std::to_string(entries) + " products of slot " + slot + " within " +
+                 std::to_string(kServiceLimit.count()) + " s");
+        // Its pictures bear the real clock's date, like the station's own files.
+        redate(t);
+        std::map<std::string, int> made;
+        std::error_code ec;
+        for (fs::directory_iterator it(cdo_ / "prods", ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const auto name = it->path().filename().string();
+            if (station::productSlot(name) == slot) ++made[name.substr(0, 3)];
+        }
+        for (const auto* prefix : kProductPrefixes)
+            if (made[prefix] != 1)
+                fail("prods/ holds " + std::to_string(made[prefix]) + " pictures of entry " +
+                     prefix + " for slot " + slot + ", not one");
+    }
+
+    // Pictures appear only for slots given to the service, and go only once the purge's
+    // retention is over.
+    void observePictures(std::int64_t t) {
+        std::set<std::string> present;
+        std::error_code ec;
+        for (fs::directory_iterator it(cdo_ / "prods", ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (isDecoy(it->path())) continue;
+            const auto name = it->path().filename().string();
+            present.insert(name);
+            if (pictures_.contains(name)) continue;
+            const auto st = lookAt(it->path());
+            pictures_[name] = {0, st ? st->st_mtim.tv_sec : t, false};
+            const auto slot = station::productSlot(name);
+            if (!slot || !servedSlots_.contains(*slot))
+                fail("prods/" + name + " is not a picture of a slot the product service was given");
+        }
+        for (auto& [name, p] : pictures_) {
+            if (p.gone || present.contains(name)) continue;
+            p.gone = true;
+            ++report_.picturesPurged;
+            const auto slot = station::productSlot(name).value_or("");
+            const auto age = t - p.dated;
+            const bool hourly = slot.size() == 12 && slot.substr(10, 2) == "00";
+            const bool due = (age > std::int64_t{kPolicy.productAllHours} * 3600 && !hourly) ||
+                             age > std::int64_t{kPolicy.productHourlyHours} * 3600;
+            if (!due)
+                fail("prods/" + name + " was deleted " + std::to_string(age) +
+                     " s after its modification time, before its retention");
+        }
+    }
+
+    void sampleMemory(int slots) {
+        MemorySample m{slots, residentKb("self").value_or(0), 0};
+        if (service_) m.serviceKb = service_->residentKb().value_or(0);
+        report_.memory.push_back(m);
+        const auto& first = report_.memory.front();
+        const auto grown = [](long now, long then) {
+            return then > 0 && static_cast<double>(now) > then * (1 + kMemoryGrowth);
+        };
+        const auto say = [&](const char* who, long now, long then) {
+            fail("the resident memory of " + std::string(who) + " grew from " +
+                 std::to_string(then) + " KiB after " + std::to_string(first.slots) +
+                 " slots to " + std::to_string(now) + " KiB after " + std::to_string(slots));
+        };
+        if (!soakGrew_ && grown(m.soakKb, first.soakKb)) {
+            soakGrew_ = true;
+            say("the soak (the reception processor)", m.soakKb, first.soakKb);
+        }
+        if (!serviceGrew_ && grown(m.serviceKb, first.serviceKb)) {
+            serviceGrew_ = true;
+            say("the product service", m.serviceKb, first.serviceKb);
+        }
+    }
+
     void finish() {
+        if (service_) {
+            const auto code = service_->finish(std::chrono::seconds(10));
+            if (code != 0)
+                fail("the product service ended with " + std::to_string(code) + " when asked to "
+                     "stop: " + firstLine(service_->errors()));
+        }
         for (std::size_t i = 0; i < plans_.size(); ++i) {
             const auto& p = plans_[i];
             const auto& s = states_[i];
@@ -821,6 +1015,11 @@ class Soak {
     bool stopped_ = false;             // the processor is stopped...
     int runningAgain_ = 0;             // ...until this quarter
     std::vector<Decoy> decoys_;
+    std::optional<ProductService> service_;
+    std::string served_;                    // the Native file last given to the service
+    std::set<std::string> servedSlots_;
+    std::map<std::string, Published> pictures_;  // of prods/, by name
+    bool soakGrew_ = false, serviceGrew_ = false;
 };
 
 }  // namespace
@@ -843,7 +1042,25 @@ std::string SoakReport::summary() const {
       << " Native files, " << folderPurged << " working folders and " << receivedPurged
       << " received files, decoys intact " << decoysIntact << "/" << decoys
       << " (received-folder files kept through their retention " << agedDecoysKept << "/"
-      << agedDecoys << "), " << failures.size() << " failed checks, "
+      << agedDecoys << ")";
+    if (withProducts)
+        s << ", product service given " << productSlots << " slots, " << pictures
+          << " pictures made, " << picturesPurged << " purged";
+    if (!memory.empty()) {
+        const auto mib = [](long kb) {
+            std::ostringstream m;
+            m.setf(std::ios::fixed);
+            m.precision(1);
+            m << kb / 1024.0;
+            return m.str();
+        };
+        const auto& a = memory.front();
+        const auto& b = memory.back();
+        s << ", resident memory after " << a.slots << "/" << b.slots << " slots: soak "
+          << mib(a.soakKb) << "/" << mib(b.soakKb) << " MiB";
+        if (withProducts) s << ", service " << mib(a.serviceKb) << "/" << mib(b.serviceKb) << " MiB";
+    }
+    s << ", " << failures.size() << " failed checks, "
       << static_cast<long long>(seconds + 0.5) << " s";
     return s.str();
 }

@@ -26,6 +26,17 @@ struct SoakOptions {
     std::string firstSlot = "201903302000";  // crosses a month's end and a daylight-saving change
     std::function<void(const std::string&)> progress;    // a line now and then, when set
     std::function<void(const std::string&)> stationLog;  // every line of logfile.txt, when set
+    // The whole station: this tesmar runs the product service beside the reception processor,
+    // and what it makes and what the purge keeps of it are checked too. Empty: reception only.
+    std::filesystem::path productService;
+};
+
+// Resident memory of the soak (which runs the reception processor) and of the product service,
+// in KiB, after a number of slots.
+struct MemorySample {
+    int slots = 0;
+    long soakKb = 0;
+    long serviceKb = 0;
 };
 
 struct SoakReport {
@@ -43,6 +54,11 @@ struct SoakReport {
     int receivedPurged = 0;  // received files the purge took by age
     int decoys = 0, decoysIntact = 0;
     int agedDecoys = 0, agedDecoysKept = 0;  // received-folder files: kept through their retention
+    bool withProducts = false;
+    int productSlots = 0;     // slots the product service was given
+    int pictures = 0;         // pictures it made
+    int picturesPurged = 0;
+    std::vector<MemorySample> memory;  // every 20 slots
     std::vector<std::string> failures;
     double seconds = 0;
 

@@ -30,6 +30,13 @@ slots keep arriving (each must be caught up); purge.txt keeps files briefly so t
 throughout. After every tick nats/ must hold complete files only; every slot must become one
 Native file with the right header and lines (blanks where segments were lost); nothing of the
 user's (decoy files, folders and links in the station and received folders) may be deleted.
+With --products the whole station is soaked: the product service (tesmar products) runs
+beside the reception processor, let run between its ticks; every new newest Native file must
+become one picture per entry of the product list within one product cycle (none for a slot
+that made no Native file, none of an older slot), and the purge may take pictures only once
+their retention is over. The resident memory of the soak (which runs the reception processor)
+and of the product service is sampled every 20 slots and may not grow by more than 20 % after
+the first sample.
 Prints one summary line; exits 1 when a check failed, 2 on bad arguments.)";
 
 fs::path standInDeco() {
@@ -47,13 +54,28 @@ fs::path standInDeco() {
 #endif
 }
 
+// The tesmar of this build: build/tools/soak/station_soak beside build/viewer/tesmar.
+fs::path builtTesmar() {
+    std::error_code ec;
+    const auto self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto candidate = self.parent_path().parent_path().parent_path() / "viewer" / "tesmar";
+        if (fs::is_regular_file(candidate, ec)) return candidate;
+    }
+#ifdef STATION_SOAK_TESMAR
+    return STATION_SOAK_TESMAR;
+#else
+    return {};
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using station::cli::wholeWithin;
     soak::SoakOptions o;
-    bool keep = false, verbose = false, log = false;
-    std::string dirText, deco;
+    bool keep = false, verbose = false, log = false, products = false;
+    std::string dirText, deco, tesmar;
     int decoTimeoutMs = 0;
     CLI::App app{kDescription, "station_soak"};
     app.add_option("--slots", o.slots, "slots to broadcast")
@@ -77,6 +99,11 @@ int main(int argc, char** argv) {
                    "how long the station lets one deco run, in ms (default 2000)")
         ->type_name("MS")
         ->check(wholeWithin(1, 600000, "milliseconds"));
+    app.add_flag("--products", products,
+                 "the whole station: the product service beside the reception processor");
+    app.add_option("--tesmar", tesmar,
+                   "the tesmar that runs the product service (default: the one of this build)")
+        ->type_name("PATH");
     app.add_flag("--verbose", verbose, "a progress line every 20 slots on stderr");
     app.add_flag("--log", log, "the station's log on stderr");
     if (const auto code =
@@ -92,6 +119,19 @@ int main(int argc, char** argv) {
         std::cerr
             << "station_soak: no stand-in deco found beside the program; name it with --deco\n";
         return 2;
+    }
+
+    if (products || !tesmar.empty()) {
+        o.productService = tesmar.empty() ? builtTesmar() : fs::path(tesmar);
+        std::error_code exists;
+        if (o.productService.empty() || !fs::is_regular_file(o.productService, exists)) {
+            std::cerr << "station_soak: no tesmar found "
+                      << (tesmar.empty() ? "in this build; name it with --tesmar"
+                                         : "at " + tesmar)
+                      << '\n';
+            return 2;
+        }
+        o.productService = fs::absolute(o.productService);
     }
 
     std::error_code ec;

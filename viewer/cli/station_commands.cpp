@@ -1,6 +1,7 @@
 // `tesmar kit`, `tesmar products` and `tesmar convert`: the station directory, its product
 // cycle, and archived segments into Native files.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -47,6 +48,7 @@ struct ProductsOptions {
     bool once = false;
     std::string file;
     bool noTowns = false;
+    double every = 90;  // seconds between looks at nats/
 };
 
 int productsCommand(const ProductsOptions& o, CommandRun& run) {
@@ -92,11 +94,19 @@ int productsCommand(const ProductsOptions& o, CommandRun& run) {
     }
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
-    out << "product cycle on " << dir.string() << ": every 90 s until stopped\n";
+    char every[32];
+    std::snprintf(every, sizeof every, "%g", o.every);
+    out << "product cycle on " << dir.string() << ": every " << every << " s until stopped\n";
+    out.flush();
+    using Steady = std::chrono::steady_clock;
+    const auto pause =
+        std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(o.every));
     while (!stopRequested) {
         tick();
-        for (int s = 0; s < 90 && !stopRequested; ++s)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Slept in short steps, so that a stop request is answered within a quarter second.
+        const auto until = Steady::now() + pause;
+        for (auto now = Steady::now(); now < until && !stopRequested; now = Steady::now())
+            std::this_thread::sleep_for(std::min<Steady::duration>(until - now, std::chrono::milliseconds(250)));
     }
     return 0;
 }
@@ -165,7 +175,11 @@ void declareStationCommands(CLI::App& app, CommandRun& run) {
             "products", "the product cycle of product.txt into prods/, with no display");
         stationDirOption(*c, o->dir);
         c->add_flag("--once", o->once,
-                    "make the newest slot and exit (else every 90 s until stopped)");
+                    "make the newest slot and exit (else look again every --every seconds until "
+                    "stopped)");
+        c->add_option("--every", o->every, "seconds between looks at nats/ (default 90)")
+            ->type_name("SECONDS")
+            ->check(within(0.05, 86400, "seconds"));
         c->add_option("--file", o->file, "make this Native file instead of the newest of nats/")
             ->type_name("FILE.nat");
         c->add_flag("--no-towns", o->noTowns, "no towns on the products");
