@@ -8,6 +8,7 @@
 #include "common/command_line.h"
 #include "common/slot_time.h"
 #include "station/station.h"
+#include "station/station_paths.h"
 
 namespace station {
 
@@ -105,6 +106,12 @@ int runTinrell(const TinrellCommand& c, std::ostream&, std::ostream& err) {
     const SystemClock system;
     const FixedClock fixed(c.now.value_or(0));
     const Clock& clock = c.now ? static_cast<const Clock&>(fixed) : system;
+    // Unattended, a cd.txt of another kind or naming folders that are not there would start a
+    // cycle that only ever finds nothing: refused before the station's lock is taken.
+    if (const auto refusal = cdRefusal(c.dir)) {
+        err << "tinrell: " << *refusal << '\n';
+        return 1;
+    }
     auto station = Station::open(c.dir, clock, c.settings);
     if (!station) {
         err << "tinrell: " << station.error() << '\n';

@@ -19,6 +19,11 @@ struct StationPaths {
 
 // Reads cd.txt of `dir`; nothing when it is missing or has fewer than three non-empty lines.
 std::optional<StationPaths> readCd(const std::filesystem::path& dir);
+// Why the cd.txt of `dir` cannot drive an unattended reception cycle: a line holding control
+// characters (the file is of another kind), or a reception folder that is not a folder; nothing
+// when it will do, or when it is missing or incomplete (readCd says so). A reception folder that
+// does not exist yet is not refused: a late mount or the reception client may make it.
+std::optional<std::string> cdRefusal(const std::filesystem::path& dir);
 // Writes cd.txt of `dir` (never replacing one): `dir` and the two reception folders.
 Result<bool> writeCd(const std::filesystem::path& dir, const std::filesystem::path& received,
                      const std::filesystem::path& received13);

@@ -40,21 +40,23 @@ bool buildSequencePicture(Viewer& v, SequenceType type) {
 
 namespace {
 
-// The destination made, or cleaned of an earlier sequence's pictures when asked; why not.
-std::string prepareDestination(Viewer& v, const products::SequenceSettings& s, SequenceRun& run) {
+// What becomes of the destination: checked and, with "First clean it", the question asked
+// before any file is read; made and cleaned only once the first picture is about to be written,
+// so a series of which nothing can be made leaves no folder behind and deletes nothing.
+struct Destination {
+    bool exists = false;
+    std::vector<fs::path> toClean;  // the earlier sequence's pictures the person agreed to lose
+};
+
+// The destination checked and the cleaning agreed; why the run cannot start.
+std::string planDestination(Viewer& v, const products::SequenceSettings& s, Destination& d) {
     const auto& dest = s.destination;
     if (dest.empty()) return "Choose a destination folder for the pictures";
     std::error_code ec;
-    if (!fs::is_directory(dest, ec)) {
-        fs::create_directories(dest, ec);
-        if (!fs::is_directory(dest)) {
-            std::string why = "The destination folder " + dest.string() + " cannot be made";
-            if (ec) why += ": " + ec.message();
-            return why;
-        }
-        return {};  // new: nothing to clean
-    }
-    if (!s.clean) return {};
+    d.exists = fs::is_directory(dest, ec);
+    if (!d.exists && fs::exists(dest, ec))
+        return "The destination folder " + dest.string() + " is a file";
+    if (!d.exists || !s.clean) return {};
     if (const auto refusal = products::cleaningRefusal(dest, v.cdo())) {
         std::string why = "The pictures in " + dest.string() + " are not cleaned: ";
         why += *refusal;
@@ -67,9 +69,25 @@ std::string prepareDestination(Viewer& v, const products::SequenceSettings& s, S
     question += " of an earlier sequence in ";
     question += dest.string();
     question += " (the files named by a scene time and .jpg or .bmp; nothing else is touched)?";
-    if (!v.host.ask(question)) return {};
-    for (const auto& f : old)
+    if (v.host.ask(question)) d.toClean = old;
+    return {};
+}
+
+// The destination made, or cleaned as agreed, before its first picture; why not.
+std::string readyDestination(const fs::path& dest, Destination& d, SequenceRun& run) {
+    std::error_code ec;
+    if (!d.exists) {
+        fs::create_directories(dest, ec);
+        if (!fs::is_directory(dest)) {
+            std::string why = "The destination folder " + dest.string() + " cannot be made";
+            if (ec) why += ": " + ec.message();
+            return why;
+        }
+        d.exists = true;
+    }
+    for (const auto& f : d.toClean)
         if (fs::remove(f, ec)) run.cleaned.push_back(f);
+    d.toClean.clear();
     return {};
 }
 
@@ -97,8 +115,10 @@ SequenceRun go_loop(Viewer& v, const products::SequenceSettings& s,
             "off";
         return run;
     }
-    run.refusal = prepareDestination(v, s, run);
+    Destination destination;
+    run.refusal = planDestination(v, s, destination);
     if (!run.refusal.empty() || natives.empty()) return run;
+    bool destinationReady = false;
 
     const fs::path previous = v.scene.fich;
     const int clickx = v.clickposx, clicky = v.clickposy;
@@ -133,6 +153,11 @@ SequenceRun go_loop(Viewer& v, const products::SequenceSettings& s,
             }
             if (v.shown.incomplete)
                 return "the file ends early: an incomplete picture is not saved";
+            if (!destinationReady) {
+                run.refusal = readyDestination(s.destination, destination, run);
+                if (!run.refusal.empty()) return run.refusal;
+                destinationReady = true;
+            }
             display::Image24 stamped = v.picture;
             auto drawn = v.pictureMarks();
             drawn.push_back(display::stampMark(
@@ -145,6 +170,8 @@ SequenceRun go_loop(Viewer& v, const products::SequenceSettings& s,
             return {};
         };
         p.why = make();
+        // A destination that cannot be made ends the run: no file of it could be written.
+        if (!run.refusal.empty()) break;
         if (p.why.empty())
             p.note = v.gate.lastMessage;
         else if (!v.gate.lastMessage.empty())
@@ -152,6 +179,7 @@ SequenceRun go_loop(Viewer& v, const products::SequenceSettings& s,
         run.pictures.push_back(std::move(p));
     }
     v.host.progress(total, total);
+    if (!run.refusal.empty()) run.pictures.clear();
 
     // The file that was current before comes back, with its picture of the chosen kind.
     if (!previous.empty()) {

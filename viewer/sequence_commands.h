@@ -32,13 +32,15 @@ struct SequenceRun {
 // Builds the picture of `type` from the current file and settings, as the menu commands do.
 bool buildSequencePicture(Viewer& viewer, products::SequenceType type);
 
-// "Go": makes the destination folder (with "First clean it", after asking through the host, the
-// pictures a previous sequence left there are deleted first, and nothing else); then, for each
-// of `natives` in scene-time order, builds the chosen picture, repeats the last zoom when asked,
+// "Go": checks the destination folder (with "First clean it", asks through the host whether the
+// pictures a previous sequence left there may be deleted, and nothing else); then, for each of
+// `natives` in scene-time order, builds the chosen picture, repeats the last zoom when asked,
 // stamps a copy (label, date, three blanks, title) and writes it as JPEG quality 80 or BMP
-// named by the scene time. A file that cannot be made is reported in its entry and skipped;
-// no dialog opens while the files are made. Afterwards the file that was current before is
-// read again and its picture of the chosen kind made again.
+// named by the scene time. The folder is made, and cleaned as agreed, only when the first
+// picture is about to be written: a series of which nothing is made leaves the disk as it was.
+// A file that cannot be made is reported in its entry and skipped; no dialog opens while the
+// files are made. Afterwards the file that was current before is read again and its picture of
+// the chosen kind made again.
 SequenceRun go_loop(Viewer& viewer, const products::SequenceSettings& settings,
                     const std::vector<std::filesystem::path>& natives,
                     const display::MarkPainter& painter);

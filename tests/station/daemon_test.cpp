@@ -129,6 +129,24 @@ TEST(Tinrell, RefusesWithoutConfigurationOrWhileAnotherRuns) {
     EXPECT_NE(missing.str().find("is not a directory"), std::string::npos) << missing.str();
 
     DaemonStation st;
+    // A file where cd.txt names a reception folder: refused before the lock is taken. (A
+    // folder that is not there yet is not refused: a late mount or the reception client may
+    // make it after the processor starts.)
+    fs::rename(st.dir / "received13", st.dir / "elsewhere");
+    std::ofstream(st.dir / "received13") << "not a folder\n";
+    const auto entries = std::distance(fs::directory_iterator(st.dir / "station"), {});
+    std::ostringstream file;
+    EXPECT_EQ(station::runTinrellCommandLine({"--once", "--dir", (st.dir / "station").string()},
+                                             out, file),
+              1);
+    EXPECT_NE(file.str().find("cd.txt names the reception folder of other missions"),
+              std::string::npos)
+        << file.str();
+    EXPECT_NE(file.str().find("which is not a folder"), std::string::npos) << file.str();
+    EXPECT_EQ(std::distance(fs::directory_iterator(st.dir / "station"), {}), entries);
+    fs::remove(st.dir / "received13");
+    fs::rename(st.dir / "elsewhere", st.dir / "received13");
+
     const auto held = station::StationLock::tryAcquire(st.dir / "station", "reception-cycle");
     ASSERT_TRUE(held);
     std::ostringstream err2;

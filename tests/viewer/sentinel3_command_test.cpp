@@ -108,6 +108,7 @@ TEST_F(Sentinel3Command, BandsAreChosenOrTheNaturalColoursTaken) {
         bool extremes;
     } cases[] = {
         {{olci}, "OLCI Oa08 Oa06 Oa03", false},
+        {{olci + "/Oa17_radiance.nc"}, "OLCI Oa08 Oa06 Oa03", false},  // a file names its product
         {{olci, "--rgb", "17", "8", "3", "--contrast", "2"}, "OLCI Oa17 Oa08 Oa03", false},
         {{slstr}, "SLSTR S3 S2 S1", true},
         {{slstr, "--rgb", "9", "8", "7"}, "SLSTR S9 S8 S7", true},  // the temperatures' own grid

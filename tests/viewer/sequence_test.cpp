@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -137,6 +138,11 @@ TEST(Sequence, AFileThatFailsIsReportedAndSkipped) {
     EXPECT_EQ(run.pictures.back().native, st.dir / "nats/broken.nat");  // no time: last
     EXPECT_TRUE(st.host.messages.empty())
         << "no dialog while the files are made: " << st.host.messages.front();
+
+    // The folder is made at the first picture; one that cannot be made ends the run whole.
+    const auto blocked = st.run(st.settings("nats/broken.nat/loop"), {later, good});
+    EXPECT_NE(blocked.refusal.find("cannot be made"), std::string::npos) << blocked.refusal;
+    EXPECT_TRUE(blocked.pictures.empty());
 }
 
 TEST(Sequence, TheFileCurrentBeforeComesBackWithThePictureOfTheChosenKind) {
@@ -212,11 +218,24 @@ TEST(CliSequence, OneLinePerFile) {
 
     const auto partly = sequence({"--dir", dir, "--type", "composite", "--rgb", "9", "10", "4",
                                   "--centre", "0", "0", "--out", out, absent.string(), a.string()});
-    EXPECT_EQ(partly.code, 1);
+    // A series with a gap is still made; the file left out is told on stderr.
+    EXPECT_EQ(partly.code, 0) << partly.err;
     EXPECT_NE(partly.out.find("written: " + out + "/201305011215.jpg"), std::string::npos)
         << partly.out;
-    EXPECT_NE(partly.out.find("failed:  " + absent.string() + ": "), std::string::npos)
-        << partly.out;
+    EXPECT_EQ(partly.out.find(absent.string()), std::string::npos) << partly.out;
+    EXPECT_NE(partly.err.find("tesmar: skipped " + absent.string() + ": "), std::string::npos)
+        << partly.err;
+
+    // A file that cannot be read at all is skipped as well, into a folder made for the rest.
+    const auto missing = st.dir / "nats/201305011245.nat";
+    const auto gap = sequence({"--dir", dir, "--type", "single", "--channel", "9", "--centre", "0",
+                               "0", "--out", out + "-gap", missing.string(), b.string()});
+    EXPECT_EQ(gap.code, 0) << gap.err;
+    EXPECT_EQ(gap.out.rfind("written: " + out + "-gap/201305011200.jpg", 0), 0u) << gap.out;
+    EXPECT_EQ(gap.err.rfind("tesmar: skipped " + missing.string() + ": it cannot be read", 0), 0u)
+        << gap.err;
+    EXPECT_EQ(std::count(gap.err.begin(), gap.err.end(), '\n'), 1) << gap.err;
+    EXPECT_EQ(st.folder("loop-gap"), std::set<std::string>{"201305011200.jpg"});
 
     const struct {
         std::vector<std::string> args;

@@ -10,24 +10,24 @@ namespace tesmar::analysis {
 
 namespace {
 
-// The results file, open for appending while the run lasts.
+// The results file, opened for appending at the first file analysed and kept open while the
+// run lasts: a run that analyses nothing makes no results file.
 class AppendedFile {
   public:
-    explicit AppendedFile(const std::filesystem::path& path)
-        : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644)) {
-        if (fd_ < 0)
-            openError_ =
-                path_.string() + " cannot be opened for appending: " + std::strerror(errno);
-    }
+    explicit AppendedFile(const std::filesystem::path& path) : path_(path) {}
     ~AppendedFile() {
         if (fd_ >= 0) ::close(fd_);
     }
     AppendedFile(const AppendedFile&) = delete;
     AppendedFile& operator=(const AppendedFile&) = delete;
 
-    const std::string& openError() const { return openError_; }
     // A file's lines in one write, so a file never leaves part of its lines.
     std::string append(std::string_view text) {
+        if (fd_ < 0) {
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            if (fd_ < 0)
+                return path_.string() + " cannot be opened for appending: " + std::strerror(errno);
+        }
         std::size_t done = 0;
         while (done < text.size()) {
             const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
@@ -40,8 +40,7 @@ class AppendedFile {
 
   private:
     std::filesystem::path path_;
-    int fd_;
-    std::string openError_;
+    int fd_ = -1;
 };
 
 }  // namespace
@@ -58,7 +57,6 @@ station::Result<std::vector<CloudOutcome>> runCloudTops(
     const std::function<void(int, int)>& progress) {
     using R = station::Result<std::vector<CloudOutcome>>;
     AppendedFile results(station / kCloudResultsFile);
-    if (const auto why = results.openError(); !why.empty()) return R::failure(why);
 
     std::vector<CloudOutcome> outcomes;
     for (const auto& path : files) {

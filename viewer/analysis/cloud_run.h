@@ -27,7 +27,7 @@ struct CloudOutcome {
 
 // Analyses the files in order. A file that cannot be analysed is skipped with its reason and
 // the run goes on. Fails only when the results file in `station` cannot be opened or written
-// (it is created when missing, and only ever appended to).
+// (it is created when missing, at the first file analysed, and only ever appended to).
 station::Result<std::vector<CloudOutcome>> runCloudTops(
     const std::filesystem::path& station, const std::vector<std::filesystem::path>& files,
     const LimitsOf& limits, bool shortSpan, CloudTable& table,

@@ -35,11 +35,18 @@ Json extremesJson(const missions::Sentinel3Source& s, bool maximum) {
 }
 
 int sentinel3(const Sentinel3Options& given, CommandRun& run) {
-    // A file of the product names its directory, as the desktop's file dialog takes it.
+    // A file of the product names its directory, as the desktop's file dialog takes it; any
+    // other file is refused as itself, not as the folder that happens to hold it.
     Sentinel3Options o = given;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(o.product, ec)) o.product = std::filesystem::path(o.product).parent_path().string();
-    if (!std::filesystem::is_directory(o.product, ec)) return fail(run.err, o.product + ": no such directory");
+    if (std::filesystem::is_regular_file(o.product, ec)) {
+        const auto folder = std::filesystem::path(o.product).parent_path();
+        if (!missions::sentinel3KindOf(folder))
+            return fail(run.err, o.product + ": is a file, not a Sentinel-3 product directory");
+        o.product = folder.string();
+    }
+    if (!std::filesystem::is_directory(o.product, ec))
+        return fail(run.err, o.product + ": no such directory");
     const auto kind = missions::sentinel3KindOf(o.product);
     if (!kind) return fail(run.err, o.product + ": " + kind.error());
     if (o.coast && *kind == missions::Sentinel3Kind::Slstr)

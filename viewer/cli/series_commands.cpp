@@ -53,10 +53,18 @@ int sequence(const SequenceOptions& o, CommandRun& run) {
     const std::vector<fs::path> natives(o.natives.begin(), o.natives.end());
     const auto made = go_loop(v, settings, natives, run.painter);
     if (!made.refusal.empty()) return fail(run.err, made.refusal);
+    // As the de-cloud series: nothing made is a refusal naming the first file and why; a
+    // series with gaps is still made, each file left out told on stderr.
+    if (made.pictures.empty()) return fail(run.err, "no file was given");
+    if (made.made() == 0) {
+        const auto& first = made.pictures.front();
+        return fail(run.err, "no file of the series was made into a picture (" +
+                                 first.native.string() + ": " + first.why + ")");
+    }
     for (const auto& f : made.cleaned) run.out << "deleted: " << f.string() << '\n';
     for (const auto& p : made.pictures) {
         if (p.file.empty()) {
-            run.out << "failed:  " << p.native.string() << ": " << p.why << '\n';
+            run.err << "tesmar: skipped " << p.native.string() << ": " << p.why << '\n';
             continue;
         }
         run.out << "written: " << p.file.string();
@@ -64,7 +72,7 @@ int sequence(const SequenceOptions& o, CommandRun& run) {
         run.out << '\n';
     }
     host.tellNotes(run.err);
-    return made.made() == static_cast<int>(made.pictures.size()) ? 0 : 1;
+    return 0;
 }
 
 struct StatsOptions {
@@ -169,7 +177,8 @@ void declareSeriesCommands(CLI::App& app, CommandRun& run) {
 single (channel K), difference (R minus G of --rgb), composite (--rgb), hrv (HRV coloured with
 the channels of --rgb), flow (the airmass recipe), complex (the fixed complex composite,
 minuends from --rgb). --clean deletes nothing but the pictures of an earlier sequence. A file
-that cannot be made is reported and skipped.)");
+that cannot be made is skipped and told on stderr; when no file can be made, nothing is written
+and the folder is not made.)");
         runs(*c, run, o, &sequence);
     }
     {
