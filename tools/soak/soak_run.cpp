@@ -419,6 +419,11 @@ class Soak {
             s << "station_soak: " << std::min(q + 1, o_.slots) << "/" << o_.slots
               << " slots broadcast, " << report_.processed << " processed, " << report_.natives
               << " Native files, " << report_.failures.size() << " failed checks";
+            if (!report_.memory.empty() && report_.memory.back().slots == q + 1) {
+                const auto& m = report_.memory.back();
+                s << ", resident memory: soak " << m.soakKb << " KiB";
+                if (service_) s << ", product service " << m.serviceKb << " KiB";
+            }
             o_.progress(s.str());
         }
     }
