@@ -20,12 +20,11 @@
 #include <vector>
 
 #include "common/child_process.h"
+#include "tests/support/bufr_files.h"
 #include "tests/support/grib_files.h"
 #include "tests/support/saf_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tesmar_run.h"
-#include "tools/synth/bufr_writer.h"
-#include "viewer/formats/bufr_layouts.h"
 
 namespace {
 
@@ -84,73 +83,11 @@ struct StationSlot {
 
 // The known shortfalls, by the start of the cell's label: why the command does not refuse as it
 // should yet. A gap's cells are reported, not checked.
-const std::vector<std::pair<std::string, std::string>> kKnownGaps = {
-    {"sequence / missing",
-     "an unreadable file is told as \"failed:\" on stdout, nothing on stderr, "
-     "and the output folder is made before any file is read"},
-    {"sequence / empty", "as sequence / missing"},
-    {"sequence / directory", "as sequence / missing"},
-    {"sequence / another kind", "as sequence / missing"},
-    {"sequence / truncated", "as sequence / missing"},
-    {"sequence / unreadable", "as sequence / missing"},
-    {"cloudtops / missing",
-     "cloud_analysis.txt is opened (made) before the files are read, so a run "
-     "that analyses nothing leaves an empty results file"},
-    {"cloudtops / empty", "as cloudtops / missing"},
-    {"cloudtops / directory", "as cloudtops / missing"},
-    {"cloudtops / another kind", "as cloudtops / missing"},
-    {"cloudtops / truncated", "as cloudtops / missing"},
-    {"cloudtops / unreadable", "as cloudtops / missing"},
-    {"sentinel3 / another kind",
-     "a file is taken as a member of its folder's product: the refusal "
-     "names the folder, not the file"},
-    {"tinrell / cd.txt another kind",
-     "cd.txt is read as three lines whatever they hold: the folders it "
-     "names are not checked, and the cycle starts"},
-};
+const std::vector<std::pair<std::string, std::string>> kKnownGaps = {};
 
-// Two observations of the instability product: a small BUFR file the reader takes.
-std::string giiBufr() {
-    using namespace bufr_synth;
-    const ElementValues v = {{14, {codedLatitude(40.5), codedLatitude(-12.25)}},
-                             {15, {codedLongitude(-3.5), codedLongitude(170)}},
-                             {19, {25, std::nullopt}}};
-    const auto b =
-        message({.subsets = 2, .F = 3, .X = 1, .Y = 71, .data = compressedData(kGiiWidths, v, 2)});
-    return {b.begin(), b.end()};
-}
-
-// One IASI observation with three temperature levels and two humidity levels.
-std::string iasiBufr() {
-    using namespace bufr_synth;
-    const auto layout = tesmar::formats::productLayout(tesmar::formats::BufrProduct::Iasi,
-                                                       [] {
-                                                           tesmar::formats::BufrMessage m;
-                                                           m.F = 3, m.X = 40, m.Y = 7;
-                                                           return m;
-                                                       }(),
-                                                       {});
-    BitWriter w;
-    int number = 0;
-    auto element = [&](std::uint64_t value, int width) { w.put(value, width), w.put(0, 6); };
-    for (const auto& e : layout->layout.entries) {
-        ++number;
-        if (e.group.empty()) {
-            element(number == 13   ? codedLatitude(-30)
-                    : number == 14 ? codedLongitude(60)
-                                   : 0,
-                    e.width);
-            continue;
-        }
-        const int levels = e.group[1] == 16 ? 3 : 2;
-        element(static_cast<std::uint64_t>(levels), e.width);
-        for (int l = 0; l < levels; ++l)
-            element(static_cast<std::uint64_t>(10000 * (l + 1)), e.group[0]),
-                element(static_cast<std::uint64_t>(l + 7), e.group[1]);
-    }
-    const auto b = message({.subsets = 1, .F = 3, .X = 40, .Y = 7, .data = w.bytes()});
-    return {b.begin(), b.end()};
-}
+// The BUFR files of the cells: small files of two products the reader takes.
+using testing_support::giiBufr;
+using testing_support::iasiBufr;
 
 // Every file, its size and its time of change, below `root`.
 std::map<std::string, std::string> listing(const fs::path& root) {

@@ -7,12 +7,15 @@
 
 #include "common/json_output.h"
 #include "tools/synth/bufr_writer.h"
+#include "tests/support/bufr_files.h"
 #include "tests/support/json_out.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tesmar_run.h"
 #include "viewer/formats/bufr_layouts.h"
 
 using namespace bufr_synth;
+using testing_support::giiBufr;
+using testing_support::iasiBufr;
 using testing_support::jsonOut;
 using testing_support::runTesmar;
 using testing_support::TempDir;
@@ -23,51 +26,11 @@ std::string text(const Bytes& b) {
     return std::string(b.begin(), b.end());
 }
 
-// Two observations; the lifted index (reference −20) coded 25 and 3.
-Bytes giiFile() {
-    const ElementValues v = {{14, {codedLatitude(40.5), codedLatitude(-12.25)}},
-                             {15, {codedLongitude(-3.5), codedLongitude(170)}},
-                             {19, {25, std::nullopt}}};
-    return message(
-        {.subsets = 2, .F = 3, .X = 1, .Y = 71, .data = compressedData(kGiiWidths, v, 2)});
-}
-
-// One IASI observation with three temperature levels and two humidity levels.
-Bytes iasiFile() {
-    const auto layout = tesmar::formats::productLayout(tesmar::formats::BufrProduct::Iasi,
-                                                       [] {
-                                                           tesmar::formats::BufrMessage m;
-                                                           m.F = 3, m.X = 40, m.Y = 7;
-                                                           return m;
-                                                       }(),
-                                                       {});
-    BitWriter w;
-    int number = 0;
-    auto element = [&](std::uint64_t value, int width) { w.put(value, width), w.put(0, 6); };
-    for (const auto& e : layout->layout.entries) {
-        ++number;
-        if (e.group.empty()) {
-            const std::uint64_t value = number == 13   ? codedLatitude(-30)
-                                        : number == 14 ? codedLongitude(60)
-                                        : number == 35 ? 2883
-                                                       : 0;
-            element(value, e.width);
-            continue;
-        }
-        const int levels = e.group[1] == 16 ? 3 : 2;
-        element(static_cast<std::uint64_t>(levels), e.width);
-        for (int l = 0; l < levels; ++l)
-            element(static_cast<std::uint64_t>(10000 * (l + 1)), e.group[0]),
-                element(static_cast<std::uint64_t>(l + 7), e.group[1]);
-    }
-    return message({.subsets = 1, .F = 3, .X = 40, .Y = 7, .data = w.bytes()});
-}
-
 }  // namespace
 
 TEST(BufrCommand, InstabilityObservationsAsJson) {
     TempDir dir;
-    dir.write("gii.bufr", text(joined({Bytes(40, 0), giiFile()})));
+    dir.write("gii.bufr", std::string(40, '\0') + giiBufr());
     const auto run =
         runTesmar({"bufr", (dir / "gii.bufr").string(), "--product", "gii", "--index", "3"});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -96,7 +59,7 @@ TEST(BufrCommand, InstabilityObservationsAsJson) {
 
 TEST(BufrCommand, IasiProfiles) {
     TempDir dir;
-    dir.write("iasi.bufr", text(iasiFile()));
+    dir.write("iasi.bufr", iasiBufr());
     const auto run =
         runTesmar({"bufr", (dir / "iasi.bufr").string(), "--product", "iasi", "--profiles"});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -137,9 +100,9 @@ TEST(BufrCommand, RadarGridWrittenAsCsv) {
 
 TEST(BufrCommand, RefusedFilesAndOptions) {
     TempDir dir;
-    const auto gii = giiFile();
-    dir.write("gii.bufr", text(gii));
-    dir.write("cut.bufr", text(Bytes(gii.begin(), gii.end() - 9)));
+    const auto gii = giiBufr();
+    dir.write("gii.bufr", gii);
+    dir.write("cut.bufr", gii.substr(0, gii.size() - 9));
     dir.write("text.bufr", std::string(700, 'x'));
     const auto file = [&](const char* name) { return (dir / name).string(); };
     struct Case {
@@ -237,9 +200,9 @@ TEST(BufrOverlayCommand, ProductsDrawnOverThePicture) {
     TempDir dir;
     const auto nat = nativeEurope(dir);
     dir.write("s.bufr", text(soundingFile()));
-    dir.write("gii.bufr", text(giiFile()));
+    dir.write("gii.bufr", giiBufr());
     dir.write("amv.bufr", text(amvFile()));
-    dir.write("iasi.bufr", text(iasiFile()));
+    dir.write("iasi.bufr", iasiBufr());
     const auto png = (dir / "o.png").string();
     using station::Json;
     const struct {
@@ -320,7 +283,7 @@ TEST(BufrOverlayCommand, ProductsDrawnOverThePicture) {
 TEST(BufrOverlayCommand, RefusalsAndBadOptions) {
     TempDir dir;
     const auto nat = nativeEurope(dir);
-    dir.write("gii.bufr", text(giiFile()));
+    dir.write("gii.bufr", giiBufr());
     const auto gii = (dir / "gii.bufr").string();
     const auto png = (dir / "p.png").string();
     const struct {
