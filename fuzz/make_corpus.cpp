@@ -4,6 +4,7 @@
 // the station really meets. Nothing here is committed: the corpus is made afresh by the build.
 
 #include <bzlib.h>
+#include <netcdf.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -22,6 +23,7 @@
 #include "common/segment_templates.h"
 #include "common/xrit_header.h"
 #include "fuzz/native_patches.h"
+#include "fuzz/netcdf_layout.h"
 #include "station/purge.h"
 #include "station/station_paths.h"
 #include "tools/kit/bit_mask.h"
@@ -31,11 +33,13 @@
 #include "tools/kit/mask_files.h"
 #include "tools/kit/towns.h"
 #include "tools/synth/received_slot.h"
+#include "tools/synth/sentinel3_writer.h"
 #include "tools/synth/shapefile_writer.h"
 #include "viewer/display/picture_files.h"
 #include "viewer/formats/grib_answer.h"
 #include "viewer/formats/saf_answer.h"
 #include "viewer/analysis/pca_weights.h"
+#include "viewer/compose/decloud_fields.h"
 #include "viewer/formats/netcdf_answer.h"
 #include "viewer/formats/saf_fallback.h"
 #include "viewer/display/png_writer.h"
@@ -190,6 +194,176 @@ void polarSeeds(Corpus& c) {
     std::string answer = f::netcdfAnswerHeader(v);
     for (int k = 0; k < 4; ++k) f::appendNetcdfValue(answer, v.type, 1000 * k);
     c.add("polar_files", "netcdf-answer", answer);
+}
+
+// ---- Sentinel-3 netCDF files: tiny products of the Sentinel-3 writer, described in the
+// target's layout bytes (netcdf_layout.h), and the bytes of a classic file written here; each
+// after the choice of variables, the first row and the source (see netcdf_checks_fuzz.cpp) ----
+
+// A classic (CDF-1) file of 3 x 4 variables: an SLSTR band with its fill, the geolocation, and
+// an OLCI band of each kind the helper refuses (float, three dimensions).
+std::string classicNetcdf(const fs::path& file) {
+    int id = 0, rows = 0, columns = 0, depth = 0;
+    if (nc_create(file.c_str(), NC_CLOBBER, &id) != NC_NOERR) return {};
+    nc_def_dim(id, "rows", 3, &rows);
+    nc_def_dim(id, "columns", 4, &columns);
+    nc_def_dim(id, "depth", 2, &depth);
+    const int plane[] = {rows, columns}, cube[] = {depth, rows, columns};
+    int band = 0, lon = 0, lat = 0, real = 0, deep = 0;
+    nc_def_var(id, "S1_radiance_an", NC_SHORT, 2, plane, &band);
+    const short fill = -32768;
+    nc_put_att_short(id, band, "_FillValue", NC_SHORT, 1, &fill);
+    nc_def_var(id, "longitude", NC_INT, 2, plane, &lon);
+    nc_def_var(id, "latitude", NC_INT, 2, plane, &lat);
+    nc_def_var(id, "Oa01_radiance", NC_FLOAT, 2, plane, &real);
+    nc_def_var(id, "Oa02_radiance", NC_SHORT, 3, cube, &deep);
+    nc_enddef(id);
+    short shorts[12];
+    int lons[12], lats[12];
+    float floats[12];
+    for (int k = 0; k < 12; ++k) {
+        shorts[k] = static_cast<short>(k == 5 ? fill : 100 * k - 300);
+        lons[k] = -10000000 + 2700 * k;
+        lats[k] = 50000000 - 2700 * k;
+        floats[k] = 0.5f * static_cast<float>(k);
+    }
+    nc_put_var_short(id, band, shorts);
+    nc_put_var_int(id, lon, lons);
+    nc_put_var_int(id, lat, lats);
+    nc_put_var_float(id, real, floats);
+    nc_close(id);
+    return readFile(file);
+}
+
+// The layout of a file the netCDF library reads: its variables' names, types, shapes, fills,
+// chunking and first values (a variable the layout cannot name or size is left out).
+fuzzing::netcdf_layout::Layout layoutOf(const fs::path& file) {
+    namespace nl = fuzzing::netcdf_layout;
+    nl::Layout l;
+    int id = 0;
+    if (nc_open(file.c_str(), NC_NOWRITE, &id) != NC_NOERR) return l;
+    int format = 0, count = 0;
+    nc_inq_format(id, &format);
+    l.format = format == NC_FORMAT_NETCDF4 ? nl::kNetcdf4 : format == NC_FORMAT_NETCDF4_CLASSIC ? nl::kNetcdf4Classic : nl::kClassic;
+    nc_inq_nvars(id, &count);
+    const auto names = nl::variableNames();
+    for (int var = 0; var < count && l.variables.size() < 3; ++var) {
+        char name[NC_MAX_NAME + 1] = {};
+        int dims = 0, dimIds[NC_MAX_VAR_DIMS] = {};
+        nl::Variable v;
+        nc_inq_var(id, var, name, &v.type, &dims, dimIds, nullptr);
+        const auto at = std::find(names.begin(), names.end(), name);
+        if (at == names.end() || dims > 3) continue;
+        v.name = static_cast<int>(at - names.begin());
+        bool sized = true;
+        for (int d = 0; d < dims; ++d) {
+            std::size_t side = 0;
+            nc_inq_dimlen(id, dimIds[d], &side);
+            const auto big = std::find(nl::kLongSides.begin(), nl::kLongSides.end(), side);
+            sized = sized && side > 0 && (side < 200 || big != nl::kLongSides.end());
+            v.sides.push_back(side < 200 ? static_cast<int>(side) : 200 + static_cast<int>(big - nl::kLongSides.begin()));
+        }
+        if (!sized) continue;
+        nc_type fillType = NC_NAT;
+        std::size_t fills = 0;
+        if (nc_inq_att(id, var, "_FillValue", &fillType, &fills) == NC_NOERR && fillType == v.type && fills == 1) {
+            long long value = 0;
+            nc_get_att_longlong(id, var, "_FillValue", &value);
+            v.fill = nl::kOwnType;
+            v.fillValue = value;
+        }
+        int storage = 0, shuffle = 0, deflate = 0, level = 0;
+        std::size_t chunk[NC_MAX_VAR_DIMS] = {};
+        v.storage = nl::kLibraryChoice;
+        if (nc_inq_var_chunking(id, var, &storage, chunk) == NC_NOERR && storage == NC_CHUNKED) {
+            nc_inq_var_deflate(id, var, &shuffle, &deflate, &level);
+            v.storage = deflate ? nl::kDeflated : nl::kChunked;
+        } else if (storage == NC_CONTIGUOUS && l.format != nl::kClassic) {
+            v.storage = nl::kContiguous;
+        }
+        for (int d = 0; d < dims; ++d) v.chunks.push_back(chunk[d] > 0 ? static_cast<int>((chunk[d] - 1) % 256) : 0);
+        const auto corner = nl::cornerOf(v);
+        const std::vector<std::size_t> start(corner.size(), 0);
+        std::vector<long long> values(nl::cornerValues(v));
+        nc_get_vara_longlong(id, var, start.data(), corner.data(), values.data());
+        v.values.assign(values.begin(), values.end());
+        l.variables.push_back(std::move(v));
+    }
+    nc_close(id);
+    return l;
+}
+
+void netcdfSeeds(Corpus& c) {
+    namespace nl = fuzzing::netcdf_layout;
+    const auto dir = fs::temp_directory_path() / ("station-corpus-s3-" + std::to_string(::getpid()));
+    // The choice byte: the variables (an OLCI band n is n - 1, the geolocation 21 and 22, an
+    // SLSTR band n is 22 + n), 0x20 the extremes, 0x40 every few rows instead of a block, 0x80
+    // the facts alone.
+    auto described = [&](const std::string& name, int choice, int firstRow, const nl::Layout& l) {
+        if (!l.variables.empty())
+            c.add("netcdf_checks", name,
+                  std::string{static_cast<char>(choice), static_cast<char>(firstRow), '\1'} + nl::layoutBytes(l));
+    };
+    synth::Sentinel3ProductRequest olci;
+    olci.rows = 4;
+    olci.columns = 5;
+    olci.bands = {8};
+    if (const auto p = synth::writeSentinel3Product(dir, olci)) {
+        const auto band = layoutOf(*p / "Oa08_radiance.nc"), geolocation = layoutOf(*p / "geo_coordinates.nc");
+        described("olci-oa08-extremes", 7 | 0x20, 1, band);
+        described("olci-geolocation-every", 21 | 0x40, 0, geolocation);
+        described("olci-geolocation-facts", 22 | 0x80, 0, geolocation);
+        // The same band in a CDF-5 file (the classic formats before it have no ushort), and 3-D.
+        auto classic = band;
+        classic.format = nl::kCdf5;
+        described("olci-oa08-cdf5", 7 | 0x40, 0, classic);
+        auto deep = band;
+        deep.variables.front().sides.insert(deep.variables.front().sides.begin(), 2);
+        deep.variables.front().chunks.insert(deep.variables.front().chunks.begin(), 0);
+        deep.variables.front().values.resize(nl::cornerValues(deep.variables.front()), 7);
+        described("olci-oa08-3d", 7, 0, deep);
+    }
+    synth::Sentinel3ProductRequest slstr;
+    slstr.olci = false;
+    slstr.rows = 4;
+    slstr.columns = 10;
+    slstr.bands = {3, 8};
+    if (const auto p = synth::writeSentinel3Product(dir, slstr)) {
+        described("slstr-s3-block", 22 + 3, 2, layoutOf(*p / "S3_radiance_an.nc"));
+        auto bt = layoutOf(*p / "S8_BT_io.nc");
+        described("slstr-s8-every-extremes", (22 + 8) | 0x60, 0, bt);
+        // Its rows beyond the helper's limit, and along an unlimited dimension.
+        if (!bt.variables.empty()) {
+            bt.variables.front().sides.front() = 211;  // (1 << 20) + 1
+            bt.variables.front().values.resize(nl::cornerValues(bt.variables.front()), 300);
+            described("slstr-s8-too-long", 22 + 8, 0, bt);
+            bt.variables.front().sides.front() = 0;
+            bt.variables.front().values.resize(nl::cornerValues(bt.variables.front()), 1200);
+            described("slstr-s8-unlimited", (22 + 8) | 0x20, 0, bt);
+        }
+    }
+    fs::create_directories(dir);
+    const auto classic = dir / "classic.nc";
+    if (const auto bytes = classicNetcdf(classic); !bytes.empty()) {
+        auto raw = [&](const std::string& name, int choice, int firstRow) {
+            c.add("netcdf_checks", name, std::string{static_cast<char>(choice), static_cast<char>(firstRow), '\0'} + bytes);
+        };
+        raw("classic-s1-extremes", (22 + 1) | 0x20, 0);
+        raw("classic-geolocation", 21, 1);
+        raw("classic-float-band", 0, 0);
+        raw("classic-3d-band", 1, 0);
+    }
+    fs::remove_all(dir);
+}
+
+// ---- The de-cloud window's fields: its start texts, and the same typed otherwise ----
+
+void decloudSeeds(Corpus& c) {
+    const tesmar::compose::DecloudFilterTexts start;
+    std::string text;
+    for (std::size_t k = 0; k < 3; ++k) text += start.channels[k] + "\n" + start.thresholds[k] + "\n";
+    c.add("decloud_settings", "start", text);
+    c.add("decloud_settings", "typed", " +3\n1e2 \n\t10\n273.15\n11\n-0.5\nno full first image\n");
 }
 
 // ---- xRIT headers: the first bytes of the synthetic reception's files ----
@@ -535,6 +709,8 @@ int main(int argc, char** argv) {
     xritSeeds(corpus);
     lritSeeds(corpus);
     polarSeeds(corpus);
+    netcdfSeeds(corpus);
+    decloudSeeds(corpus);
     productSeeds(corpus, source);
     stationSeeds(corpus);
     overlaySeeds(corpus);

@@ -18,7 +18,7 @@
     X(segment_names)                                                                   \
     X(xrit_header) X(product_list) X(station_files) X(viewer_startup) X(overlay_texts) \
         X(shapefile) X(coast_masks) X(pictures) X(archives) X(grib) X(saf_fallback) X(bufr) \
-            X(lrit_segments) X(polar_files) X(analysis_texts)
+            X(lrit_segments) X(polar_files) X(analysis_texts) X(netcdf_checks) X(decloud_settings)
 
 #define STATION_DECLARE(name) extern "C" int station_fuzz_##name(const std::uint8_t*, std::size_t);
 STATION_FUZZ_TARGETS(STATION_DECLARE)

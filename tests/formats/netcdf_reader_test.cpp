@@ -75,6 +75,28 @@ TEST(NetcdfReader, ValuesOfEachTypeSampledOrInABlock) {
     }
 }
 
+// The classic formats pass the check of their header that runs before the library opens them.
+TEST(NetcdfReader, ClassicFilesAreReadAsNetcdf4Ones) {
+    testing_support::useBuiltDecoder();
+    TempDir dir;
+    const auto value = [](long r, long c) { return coded(r, c) * 7 - 300; };
+    for (const std::string kind : {"nc3", "nc6", "nc5"}) {
+        SCOPED_TRACE(kind);
+        const auto file = dir / (kind + ".nc");
+        writeCdl(file,
+                 {{"s", "short", 6, 5, 0, "-32768s", value}, {"i", "int", 3, 4, 0, "-1", value}},
+                 kind);
+        NetcdfRequest r;
+        r.variables = {"s", "i"};
+        r.block = NetcdfBlock{1, 1, 2, 3};
+        const auto read = readNetcdf(file, r);
+        ASSERT_TRUE(read) << read.error();
+        for (const auto& v : *read)
+            for (long k = 0; k < 2; ++k)
+                for (long j = 0; j < 3; ++j) EXPECT_EQ(v.at(k, j), value(1 + k, 1 + j)) << v.name;
+    }
+}
+
 TEST(NetcdfReader, ExtremesLeaveTheFillOut) {
     testing_support::useBuiltDecoder();
     TempDir dir;
@@ -108,6 +130,8 @@ TEST(NetcdfReader, WhatCannotBeReadIsRefusedByName) {
                     {"cube", "int", 4, 4, 2, std::nullopt, one},
                     {"ok", "int", 4, 4, 0, std::nullopt, one}});
     dir.write("text.nc", "CDF but not really a netCDF file\n");
+    // A classic header that states two thousand million dimensions in 16 bytes.
+    dir.write("lying.nc", std::string("CDF\x01\0\0\0\0\0\0\0\x0a\x7f\xff\xff\xff", 16));
     NetcdfRequest outside;
     outside.variables = {"ok"};
     outside.block = NetcdfBlock{2, 0, 3, 4};
@@ -123,6 +147,7 @@ TEST(NetcdfReader, WhatCannotBeReadIsRefusedByName) {
         {file, outside, "the block asked lies outside ok (4 x 4)"},
         {dir / "missing.nc", asking({"ok"}), "is missing"},
         {dir / "text.nc", asking({"ok"}), "the netCDF library cannot open it"},
+        {dir / "lying.nc", asking({"ok"}), "its classic netCDF header states more than the file holds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -32,8 +32,10 @@ inline void useBuiltDecoder() {
     ::setenv("TESMAR_DECODE", TESMAR_DECODE_PROGRAM, 1);
 }
 
-// Writes `file` (its folder made) holding `variables`, each on dimensions of its own.
-inline void writeCdl(const std::filesystem::path& file, const std::vector<CdlVariable>& variables) {
+// Writes `file` (its folder made) holding `variables`, each on dimensions of its own, in the
+// format ncgen's -k names (netCDF-4 by default; "nc3", "nc6" and "nc5" are the classic ones).
+inline void writeCdl(const std::filesystem::path& file, const std::vector<CdlVariable>& variables,
+                     const std::string& kind = "nc4") {
     std::string dims, vars, data;
     for (std::size_t k = 0; k < variables.size(); ++k) {
         const auto& v = variables[k];
@@ -58,7 +60,7 @@ inline void writeCdl(const std::filesystem::path& file, const std::vector<CdlVar
                        << dims << "variables:\n"
                        << vars << "data:\n"
                        << data << "}\n";
-    const auto made = station::runProgram("ncgen", {"-4", "-o", file.string(), cdl});
+    const auto made = station::runProgram("ncgen", {"-k", kind, "-o", file.string(), cdl});
     ASSERT_TRUE(made) << "ncgen (Debian's netcdf-bin) cannot be run: " << made.error();
     ASSERT_EQ(made->exitCode, 0) << "ncgen refused " << cdl << ": " << made->err;
     std::filesystem::remove(cdl);

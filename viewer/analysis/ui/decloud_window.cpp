@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "viewer/compose/decloud_fields.h"
+
 namespace tesmar::ui {
 
 DecloudWindow::DecloudWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -36,27 +38,12 @@ DecloudWindow::DecloudWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 station::Result<compose::DecloudFilters> DecloudWindow::filters() const {
-    using R = station::Result<compose::DecloudFilters>;
-    compose::DecloudFilters f;
-    double* limits[] = {&f.p, &f.t, &f.d};
+    compose::DecloudFilterTexts texts;
     for (std::size_t k = 0; k < 3; ++k) {
-        bool ok = false;
-        const int channel = channels_[k]->text().trimmed().toInt(&ok);
-        if (!ok || channel < 1 || channel > 11)
-            return R::failure(QString("Filter %1: '%2' is not a VIS/IR channel (1 to 11)")
-                                  .arg(k + 1)
-                                  .arg(channels_[k]->text())
-                                  .toStdString());
-        f.channels[k] = channel;
-        *limits[k] = thresholds_[k]->text().trimmed().toDouble(&ok);
-        if (!ok)
-            return R::failure(QString("Filter %1: '%2' is not a number")
-                                  .arg(k + 1)
-                                  .arg(thresholds_[k]->text())
-                                  .toStdString());
+        texts.channels[k] = channels_[k]->text().toStdString();
+        texts.thresholds[k] = thresholds_[k]->text().toStdString();
     }
-    f.fullFirstImage = fullFirst_->isChecked();
-    return f;
+    return compose::decloudFiltersFromTexts(texts, fullFirst_->isChecked());
 }
 
 }  // namespace tesmar::ui

@@ -17,8 +17,8 @@ class DecloudWindow : public QWidget {
     Q_OBJECT
 public:
     explicit DecloudWindow(QWidget* parent = nullptr);
-    // The fields as filters; a field that is not a number, or a channel outside 1 to 11, is
-    // refused with what is wrong.
+    // The fields as filters (compose::decloudFiltersFromTexts): a channel outside 1 to 11 or a
+    // threshold that is not a number within bounds is refused with what is wrong.
     station::Result<compose::DecloudFilters> filters() const;
 
 signals:

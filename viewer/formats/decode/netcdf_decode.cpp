@@ -7,7 +7,9 @@
 //   --every R C   rows 0, R, 2R, ... and, in each, columns 0, C, 2C, ...
 //   --block ...   the block of ROWS x COLUMNS values from (ROW, COLUMN), inside the variable
 //   --extremes    the minimum and maximum of every value that is not the _FillValue
-// Each variable must be 2-D and of type short, ushort or int; any other is refused by name.
+// Each variable must be 2-D and of type short, ushort or int; any other is refused by name. A
+// classic file's header is walked first (classic_header.h): one that states more than the file
+// holds is refused before the library allocates by it.
 // Only the rows needed are read, one hyperslab at a time, and the chunk cache holds one row of
 // the variable's chunks: a band of 4091 x 4865 values is never in memory whole.
 // Exit 0 with the answer; 1 with one line on stderr when the file or a variable is refused;
@@ -20,13 +22,17 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "viewer/formats/decode/classic_header.h"
 #include "viewer/formats/netcdf_answer.h"
 
 namespace {
@@ -58,6 +64,15 @@ class NetcdfFile {
   private:
     int id_ = -1;
 };
+
+// A classic header is walked before the library allocates by what it states.
+void refuseLyingClassicHeader(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in) return;  // the library says why
+    if (const auto why = classicHeaderRefusal(in, size)) throw Refused{*why};
+}
 
 void check(int status, const std::string& what) {
     if (status != NC_NOERR) throw Refused{what + " (" + nc_strerror(status) + ")"};
@@ -188,11 +203,26 @@ Variable inspect(int file, const std::string& name) {
     return v;
 }
 
-// One hyperslab of rows x columns values from (row, column).
+// What a value the file never wrote reads as: its _FillValue, else the library's default fill
+// for the type, as netCDF means unwritten values to read.
+template <class T>
+T unwritten(const Variable& v) {
+    if (v.facts.fill) return static_cast<T>(*v.facts.fill);
+    if constexpr (std::is_same_v<T, short>)
+        return NC_FILL_SHORT;
+    else if constexpr (std::is_same_v<T, unsigned short>)
+        return NC_FILL_USHORT;
+    else
+        return NC_FILL_INT;
+}
+
+// One hyperslab of rows x columns values from (row, column). The values start as the fill: in a
+// netCDF-4 file written without filling, the library leaves the values of chunks never written
+// as the buffer held them, which would make them depend on what was read before.
 template <class T>
 void readBlock(int file, const Variable& v, std::size_t row, std::size_t column, std::size_t rows,
                std::size_t columns, std::vector<T>& into) {
-    into.resize(rows * columns);
+    into.assign(rows * columns, unwritten<T>(v));
     const std::size_t start[2] = {row, column}, count[2] = {rows, columns};
     int status = NC_NOERR;
     if constexpr (std::is_same_v<T, short>)
@@ -288,7 +318,7 @@ std::string answer(int file, Variable& v, const Request& r) {
 
 }  // namespace
 
-int decodeNetcdfMain(int argc, char** argv) {
+int decodeNetcdf(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     CLI::App app{"Reads 2-D integer variables of a netCDF file for the viewer"};
     std::string file;
     std::vector<std::string> variables;
@@ -304,16 +334,19 @@ int decodeNetcdfMain(int argc, char** argv) {
         ->excludes(every);
     app.add_flag("--extremes", request.extremes, "the minimum and maximum of every value");
     try {
-        app.parse(argc - 1, argv + 1);
+        // CLI11 takes the arguments last first.
+        std::reverse(args.begin(), args.end());
+        app.parse(args);
         if (request.block.size() == 4 && (request.block[2] < 1 || request.block[3] < 1))
             throw CLI::ValidationError("--block", "the block holds no value");
     } catch (const CLI::ParseError& e) {
-        std::cerr << "tesmar-decode: " << e.what() << '\n';
+        err << "tesmar-decode: " << e.what() << '\n';
         return 2;
     }
     // Small by default: only the variables read get a cache of their own size.
     nc_set_chunk_cache(1u << 20, 521, 0.75f);
     try {
+        refuseLyingClassicHeader(file);
         NetcdfFile nc(file);
         std::vector<Variable> found;
         for (const auto& name : variables) found.push_back(inspect(nc.id(), name));
@@ -330,11 +363,16 @@ int decodeNetcdfMain(int argc, char** argv) {
                     text = answer<int>(nc.id(), v, request);
                     break;
             }
-            std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
         }
-        return std::cout.flush() ? 0 : 1;
+        return out.flush() ? 0 : 1;
     } catch (const Refused& r) {
-        std::cerr << "tesmar-decode: " << r.why << '\n';
+        err << "tesmar-decode: " << r.why << '\n';
         return 1;
     }
+}
+
+int decodeNetcdfMain(int argc, char** argv) {
+    return decodeNetcdf(std::vector<std::string>(argv + std::min(argc, 2), argv + argc), std::cout,
+                        std::cerr);
 }
